@@ -27,6 +27,11 @@ std::string join(const std::string& dir, const std::string& name);
 // Turns a DOS host path (either separator) into the host's own form.
 std::string host_form(const std::string& dos_host_path);
 
+// Where a volume path goes when there is no network directory: Windows
+// reaches it as a UNC path; POSIX hosts cannot (false).
+bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
+                  std::string& out);
+
 bool stat_path(const std::string& path, Entry& out);
 bool is_directory(const std::string& path);
 // Every entry of a directory except "." and ".." and names that begin with

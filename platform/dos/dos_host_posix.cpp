@@ -50,6 +50,11 @@ std::string join(const std::string& dir, const std::string& name) {
 
 std::string host_form(const std::string& dos_host_path) { return dos_host_path; }
 
+bool unc_fallback(const std::string&, const std::string&, const std::string&, std::string&) {
+    dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
+    return false;
+}
+
 bool stat_path(const std::string& path, Entry& out) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return fail_errno();

@@ -160,7 +160,8 @@ bool dos_resolve(const char* path, std::string& host_path) {
         return true;
     }
     std::string base = doshost::network_dir();
-    if (base.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+    if (base.empty())
+        return doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, host_path);
     std::string dir = doshost::join(base, "volumes");
     std::string server = doshost::find_name_nocase(dir, parsed.server);
     if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);

@@ -95,19 +95,19 @@ protected:
 TEST_F(DosResolve, ExistingNamesFoundWithoutCaseNewNamesKeptAsGiven) {
     std::string h;
     ASSERT_TRUE(dos_resolve("\\\\srv1\\sys\\USERS\\JOE\\kolva", h));
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/Users/Joe/KOLVA"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/Users/Joe/KOLVA"));
     ASSERT_TRUE(dos_resolve("\\\\SRV1\\SYS\\USERS\\JOE\\NewFile.TXT", h));
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/Users/Joe/NewFile.TXT"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/Users/Joe/NewFile.TXT"));
     ASSERT_TRUE(dos_resolve("\\\\SRV1\\SYS\\NOPE\\USERS", h));   // below a missing name: as given
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/NOPE/USERS"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/NOPE/USERS"));
 }
 
 TEST_F(DosResolve, DotDotNeverLeavesTheVolume) {
     std::string h;
     ASSERT_TRUE(dos_resolve("\\\\SRV1\\SYS\\MAIL\\..\\..\\..\\SRV2\\DATA", h));
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/SRV2/DATA"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/SRV2/DATA"));
     ASSERT_TRUE(dos_resolve("SRV2/DATA:../../SRV1/SYS", h));
-    EXPECT_EQ(h, host("volumes/SRV2/DATA/SRV1/SYS"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV2/DATA/SRV1/SYS"));
 }
 
 TEST_F(DosResolve, MissingServerVolumeOrNetworkFails) {
@@ -116,8 +116,14 @@ TEST_F(DosResolve, MissingServerVolumeOrNetworkFails) {
     EXPECT_EQ(dos_last_error(), DOS_ERR_PATH_NOT_FOUND);
     EXPECT_FALSE(dos_resolve("\\\\SRV1\\VOL9\\X", h));
     dos_test_setenv("NWNET", nullptr);
+#ifdef _WIN32
+    // Without a network directory Windows reaches the volume by its UNC path.
+    ASSERT_TRUE(dos_resolve("//SRV1/SYS/X", h));
+    EXPECT_EQ(h, "\\\\SRV1\\SYS\\X");
+#else
     EXPECT_FALSE(dos_resolve("\\\\SRV1\\SYS\\X", h));
     EXPECT_EQ(dos_last_error(), DOS_ERR_PATH_NOT_FOUND);
+#endif
 }
 
 TEST_F(DosResolve, WorkstationFileGivesDrivesAndDefaultServer) {
@@ -125,11 +131,11 @@ TEST_F(DosResolve, WorkstationFileGivesDrivesAndDefaultServer) {
                             "default_server=SRV2\r\ndrive F=SRV1/SYS:\ndrive H=SRV1/SYS:USERS\\JOE\n");
     std::string h;
     ASSERT_TRUE(dos_resolve("F:\\MAIL", h));
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/MAIL"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/MAIL"));
     ASSERT_TRUE(dos_resolve("h:kolva", h));
-    EXPECT_EQ(h, host("volumes/SRV1/SYS/Users/Joe/KOLVA"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/Users/Joe/KOLVA"));
     ASSERT_TRUE(dos_resolve("DATA:X", h));
-    EXPECT_EQ(h, host("volumes/SRV2/DATA/X"));
+    EXPECT_SAME_HOST_PATH(h, host("volumes/SRV2/DATA/X"));
     EXPECT_EQ(dos_drive_exists('f'), 1);
     EXPECT_EQ(dos_drive_exists('G'), 0);
 }

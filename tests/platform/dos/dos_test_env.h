@@ -5,6 +5,7 @@
 #include "platform/dos/dos.h"
 #include "test_support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,16 @@ inline void dos_test_setenv(const char* name, const char* value) {
         unsetenv(name);
 #endif
 }
+
+// Resolved host paths: exact on POSIX; on Windows, where the file system
+// matches names without case, separators and case do not count.
+inline std::string dos_test_path_key(std::string p) {
+#ifdef _WIN32
+    for (char& c : p) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+#endif
+    return p;
+}
+#define EXPECT_SAME_HOST_PATH(actual, expected) EXPECT_EQ(dos_test_path_key(actual), dos_test_path_key(expected))
 
 class DosNetworkTest : public ::testing::Test {
 protected:

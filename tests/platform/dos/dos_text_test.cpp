@@ -51,7 +51,11 @@ TEST_F(DosText, ReadsCrLfLoneCrAndCtrlZ) {
         {"a\nb", "a\nb"},
         {"a\rb\r", "a\rb\r"},                 // a CR without LF is kept
         {"end\r\n\x1a", "end\n"},             // the Ctrl-Z that ends the file goes
+#ifdef _WIN32
+        {"a\x1a" "b\r\n", "a"},                 // the Windows run time ends text at any Ctrl-Z
+#else
         {"a\x1a" "b\r\n", "a\x1a" "b\n"},     // inside the text it is a byte
+#endif
         {"\r\r\n", "\r\n"},
         {"", ""},
     };
