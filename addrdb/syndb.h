@@ -17,6 +17,7 @@ constexpr std::size_t SYNDB_USER_SIZE = 48;
 constexpr std::size_t SYNDB_SERVER_SIZE = 48;
 constexpr std::size_t SYNDB_SYNONYM_MAX = SYNDB_SYNONYM_SIZE - 1;  // 59 characters
 constexpr std::size_t SYNDB_USER_MAX = SYNDB_USER_SIZE - 1;        // 47 characters
+constexpr std::size_t SYNDB_SERVER_MAX = SYNDB_SERVER_SIZE - 1;    // 47 characters
 // NDS names may run on from the user field through the server field.
 constexpr std::size_t SYNDB_LONG_USER_MAX = 96;
 
