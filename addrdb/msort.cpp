@@ -5,6 +5,7 @@
 #include "addrdb/msort.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -211,51 +212,60 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
     return true;
 }
 
-// Heap of run heads: the smallest record on top, equal records by run order,
-// which picks what a scan from the first run would pick.
-struct RunHeap {
-    std::vector<ListNode*> nodes;
-    RecordComparator cmp;
-
-    bool before(ListNode* a, ListNode* b) const {
-        const Subfile* sa = subfile_of(a);
-        const Subfile* sb = subfile_of(b);
-        int16_t c = cmp(sa->record, sb->record);
-        return c < 0 || (c == 0 && sa->ordinal < sb->ordinal);
-    }
-    void sift_down(std::size_t i) {
-        std::size_t n = nodes.size();
-        ListNode* item = nodes[i];
-        for (;;) {
-            std::size_t child = 2 * i + 1;
-            if (child >= n) break;
-            if (child + 1 < n && before(nodes[child + 1], nodes[child])) ++child;
-            if (!before(nodes[child], item)) break;
-            nodes[i] = nodes[child];
-            i = child;
+// Tournament of the run heads: each internal node keeps the run that lost
+// there, so the next record costs one comparison per level. Equal records go
+// to the run made first, which is what a scan from the first run would pick.
+class RunTournament {
+public:
+    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp)
+        : nodes_(std::move(nodes)), cmp_(cmp), count_(nodes_.size()), loser_(count_, NONE) {
+        std::vector<std::size_t> winner(2 * count_, NONE);
+        for (std::size_t r = 0; r < count_; ++r) winner[count_ + r] = r;
+        for (std::size_t i = count_ - 1; i >= 1; --i) {
+            std::size_t left = winner[2 * i], right = winner[2 * i + 1];
+            bool left_wins = beats(left, right);
+            winner[i] = left_wins ? left : right;
+            loser_[i] = left_wins ? right : left;
         }
-        nodes[i] = item;
+        champion_ = count_ == 1 ? 0 : winner[1];
     }
-    void build() {
-        for (std::size_t i = nodes.size() / 2; i-- > 0;) sift_down(i);
+    // The run whose head comes next, or NONE when every run is exhausted.
+    std::size_t champion() const { return champion_; }
+    ListNode* node(std::size_t run) const { return nodes_[run]; }
+    // Plays the champion's new head (or its exhaustion) back up the tree.
+    void replay(bool exhausted) {
+        std::size_t winner = champion_;
+        if (exhausted) nodes_[winner] = nullptr;
+        for (std::size_t i = (count_ + champion_) / 2; i >= 1; i /= 2)
+            if (beats(loser_[i], winner)) std::swap(loser_[i], winner);
+        champion_ = nodes_[winner] ? winner : NONE;
     }
-    void pop() {
-        nodes.front() = nodes.back();
-        nodes.pop_back();
-        if (!nodes.empty()) sift_down(0);
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+private:
+    bool beats(std::size_t a, std::size_t b) const {
+        if (a == NONE || !nodes_[a]) return false;
+        if (b == NONE || !nodes_[b]) return true;
+        int16_t c = cmp_(subfile_of(nodes_[a])->record, subfile_of(nodes_[b])->record);
+        return c < 0 || (c == 0 && a < b);
     }
+    std::vector<ListNode*> nodes_;  // by run order; NULL once exhausted
+    RecordComparator cmp_;
+    std::size_t count_;
+    std::vector<std::size_t> loser_;
+    std::size_t champion_ = NONE;
 };
 
 bool merge_runs(SortState& st) {
-    RunHeap heap{{}, st.cmp};
-    for (ListNode* node = st.runs.head; node; node = node->next) heap.nodes.push_back(node);
-    heap.build();
+    std::vector<ListNode*> nodes;
+    for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
+    RunTournament tournament(std::move(nodes), st.cmp);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
     std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
-    while (!heap.nodes.empty()) {
-        ListNode* node = heap.nodes.front();
+    for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
+        ListNode* node = tournament.node(run);
         Subfile* s = subfile_of(node);
         std::memcpy(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
         if (++pending == block_records) {
@@ -264,18 +274,16 @@ bool merge_runs(SortState& st) {
         }
         if (++s->next < s->buffered) {
             s->record = s->buffer + static_cast<std::size_t>(s->next) * rs;
-            heap.sift_down(0);
+            tournament.replay(false);
             continue;
         }
         int32_t got = refill(s, rs);
         if (got < 0) return false;
-        if (got > 0) {
-            heap.sift_down(0);
-            continue;
+        tournament.replay(got == 0);
+        if (got == 0) {
+            subfile_discard(s);
+            list_remove(&st.runs, node);
         }
-        heap.pop();
-        subfile_discard(s);
-        list_remove(&st.runs, node);
     }
     return pending == 0 || write_full(st.output.fd, out.data(), pending * rs);
 }

@@ -16,8 +16,16 @@ cat "$work/SYN.DVN" "$work/syn.txt" >/dev/null   # warm the page cache alike
 
 seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" | bc; }
 
-ours=$(TMP="$work/tmp" "$bench" sort "$work/SYN.DVN")
-gnu=$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")
-copy=$(seconds cp "$work/SYN.DVN" "$work/copy.dvn")
-printf 'records %s\nmsort %.3f s\ngnu sort (1 thread) %.3f s\ncp %.3f s\n' "$count" "$ours" "$gnu" "$copy"
-printf 'msort / gnu sort = %.2f\nmsort / cp = %.1f\n' "$(echo "$ours / $gnu" | bc -l)" "$(echo "$ours / $copy" | bc -l)"
+# Best of three runs each: the machine may be shared.
+best() { printf '%s\n' "$@" | sort -g | head -1; }
+ours=(); gnu=(); copy=()
+for round in 1 2 3; do
+  cp "$work/SYN.DVN" "$work/run.dvn"
+  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/run.dvn")")
+  gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")")
+  copy+=("$(seconds cp "$work/SYN.DVN" "$work/copy.dvn")")
+  rm -f "$work/copy.dvn"
+done
+o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}")
+printf 'records %s (best of 3)\nmsort %.3f s\ngnu sort (1 thread) %.3f s\ncp %.3f s\n' "$count" "$o" "$g" "$c"
+printf 'msort / gnu sort = %.2f\nmsort / cp = %.1f\n' "$(echo "$o / $g" | bc -l)" "$(echo "$o / $c" | bc -l)"

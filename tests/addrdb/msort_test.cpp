@@ -13,6 +13,7 @@
 
 #include "addrdb/alias.h"
 #include "addrdb/syndb.h"
+#include "addrdb/text_compare.h"
 #include "platform/dos/dos.h"
 #include "recording_io.h"
 #include "test_support.h"
@@ -185,8 +186,9 @@ TEST(MsortRuns, EqualRecordsComeOutInTheOrderOfTheirRuns) {
     testsupport::write_file(path, join(records));
     ASSERT_EQ(sort_path(path, 160), 1);
     std::vector<std::string> same;
+    const char key[60] = "same";
     for (const auto& r : split_records(testsupport::read_file(path), 160))
-        if (addrdb_compare_folded(r.data(), "same", 60) == 0) same.push_back(r.substr(0, 4));
+        if (addrdb_compare_folded(r.data(), key, sizeof key) == 0) same.push_back(r.substr(0, 4));
     EXPECT_EQ(same, (std::vector<std::string>{"same", "SAME", "Same", "sAmE"}));
 }
 
