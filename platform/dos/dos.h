@@ -211,3 +211,8 @@ int dos_disk_free(int drive, DosDiskFree* out);
 enum class DosCall { Open, Read, Write, Close, Mkdir, Rmdir, Unlink, Rename, Find, Stat, Count };
 void dos_fault_set(DosCall call, int nth, int dos_error);
 void dos_fault_clear();
+// Sets faults from text in the syntax of DOSFS_FAULTS ("call:nth:error"
+// items, comma-separated; call one of open read write close mkdir rmdir
+// unlink rename find stat). Malformed items are skipped; returns how many
+// were taken.
+int dos_fault_from_text(const char* text);
