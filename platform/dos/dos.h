@@ -16,7 +16,8 @@
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;
 // streams from dos_fopen without 'b' are in DOS text mode (CR LF written for
-// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped).
+// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped; on
+// Windows the run time's own text mode, which ends the text at any Ctrl-Z).
 #pragma once
 
 #include <cstdint>
