@@ -34,9 +34,8 @@ Port g_ports[BIOS_PRINTER_PORTS];
 bool g_exit_handler = false;
 
 std::string port_setting(int port) {
-    char name[16];
-    std::snprintf(name, sizeof name, "NWLPT%d", port + 1);
-    const char* value = std::getenv(name);
+    std::string name = "NWLPT" + std::to_string(port + 1);
+    const char* value = std::getenv(name.c_str());
     return value != nullptr ? value : "";
 }
 
