@@ -1,5 +1,52 @@
 #!/usr/bin/env bash
 # Windows cross build (mingw-w64) and its tests under Wine and Xvfb.
+# The Wine prefix lives in build/win/wineprefix; wineserver is started once
+# with detached streams (else ctest waits on the pipe it inherits) and
+# stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "test-windows: the Windows build is not set up yet."
+scripts/deps.sh windows
+
+build=build/win
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" -j"${NW_JOBS:-4}"
+
+export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+# The prefix is made once; the marker says its settings are in place.
+marker="$WINEPREFIX/.nw-prefix-ready"
+if [ ! -f "$marker" ]; then
+  echo "test-windows: creating the Wine prefix"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+  settings=(
+    # The dialogs ask for these two faces; the Liberation fonts stand in.
+    'HKCU\Software\Wine\Fonts\Replacements|MS Sans Serif|Liberation Sans'
+    'HKCU\Software\Wine\Fonts\Replacements|Courier New|Liberation Mono'
+    # One virtual desktop: without a window manager every top-level X window
+    # would cost Wine a two-second wait.
+    'HKCU\Software\Wine\Explorer|Desktop|Default'
+    'HKCU\Software\Wine\Explorer\Desktops|Default|1024x768'
+  )
+  for entry in "${settings[@]}"; do
+    IFS='|' read -r key name value <<<"$entry"
+    wine reg add "$key" /v "$name" /t REG_SZ /d "$value" /f </dev/null >/dev/null 2>&1
+  done
+  wineserver -w
+  touch "$marker"
+fi
+
+# Everything below runs on one virtual X screen, 24-bit so that colours are exact.
+inner=$(cat <<'INNER'
+set -euo pipefail
+stop() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+ctest --test-dir "$1" --output-on-failure -j"${NW_JOBS:-4}"
+INNER
+)
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$inner" test-windows "$build"

@@ -1,0 +1,25 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads: the
+# GoogleTest sources build only with that variant). Tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(NW_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${NW_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${NW_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${NW_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${NW_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static runtime: the executables run under Wine without the toolchain's DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test executables run through Wine; scripts/test-windows.sh sets up the
+# prefix and the X server around ctest.
+find_program(NW_WINE wine)
+if(NW_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NW_WINE})
+endif()

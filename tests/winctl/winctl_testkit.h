@@ -1,0 +1,57 @@
+// Helpers for the winctl tests: a 32-bit memory device context whose pixels
+// a test reads, a plain top-level window to parent controls, message
+// pumping and saving a window's picture as a bitmap file.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace winctl_test {
+
+// A top-down 32-bit DIB selected into a memory DC.
+class MemoryDc {
+public:
+    MemoryDc(int width, int height, COLORREF fill = RGB(0x12, 0x34, 0x56));
+    ~MemoryDc();
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    COLORREF pixel(int x, int y) const;  // as RGB()
+    void fill(COLORREF colour);
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_bitmap_ = nullptr;
+    DWORD* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// A visible overlapped window with the default window procedure, destroyed
+// with the object. Its client area is client_w x client_h.
+class TopWindow {
+public:
+    TopWindow(int client_w, int client_h, DWORD style = WS_OVERLAPPEDWINDOW, int x = 40, int y = 40);
+    ~TopWindow();
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+// Dispatches every message waiting for this thread.
+void pump_messages();
+
+// Writes the window's current picture on the screen to a .bmp file.
+bool save_window_bitmap(HWND window, const std::string& path);
+
+std::string rgb_text(COLORREF colour);
+
+}  // namespace winctl_test
