@@ -11,7 +11,7 @@
 
 #include "mailbox/mbox_constants.h"
 #include "mailbox/tree_item.h"
-#include "platform/netware/nwcalls.h"
+#include "platform/netware/nwclient.h"
 
 // Size of the maker's DOS and NetWare path areas, terminator included.
 inline constexpr int MBOX_PATH_SIZE = 128;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/netware/nwcalls.h"
+#include "platform/netware/nwclient.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/fsys.h"
 #include "core/nds.h"
 #include "platform/dos/dos.h"
-#include "platform/netware/nwcalls.h"
+#include "platform/netware/nwclient.h"
 
 namespace {
 
