@@ -18,9 +18,6 @@ bool is_text_syntax(nuint32 syntax) {
     case SYN_DIST_NAME:
     case SYN_CE_STRING:
     case SYN_CI_STRING:
-    case SYN_PR_STRING:
-    case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
     case SYN_CLASS_NAME:
         return true;
     default:
@@ -76,7 +73,7 @@ void report_alloc_failure(const char*, const char*, const char*, int step, nint3
 #else
 void report_step_failure(NWDSContextHandle context, const char* object, const char* attribute, int step,
                          nint32 result) {
-    char name_context[MAX_DN_CHARS + 1] = "";
+    char name_context[MAX_DN_BYTES] = "";
     if (NWDSGetContext(context, DCK_NAME_CONTEXT, name_context) < 0) name_context[0] = '\0';
     nds_report_error(-1, "_get_attribute failed: obj='%s', attr='%s', err=%d, step=%d\n   context='%s'", object,
                      attribute, static_cast<int>(result), step, name_context);
@@ -143,7 +140,7 @@ int _get_attribute(NWDSContextHandle context, const char* object, const char* at
     nuint32 value_count = 0;
     nuint32 syntax = 0;
     nuint32 value_size = 0;
-    char attr_name[MAX_SCHEMA_NAME_CHARS + 2];
+    char attr_name[MAX_SCHEMA_NAME_BYTES];
 
     if (!call(1, NWDSInitBuf(context, DSV_READ, request))) return failed();
     if (!call(2, NWDSPutAttrName(context, request, attribute))) return failed();
@@ -239,7 +236,7 @@ int nds_values_next(NdsValueIterator** iterator, void* value_out, size_t value_l
         }
         nuint32 attr_count = 0;
         if (NWDSGetAttrCount(it->context, it->reply, &attr_count) < 0 || attr_count != 1) return 0;
-        char attr_name[MAX_SCHEMA_NAME_CHARS + 2];
+        char attr_name[MAX_SCHEMA_NAME_BYTES];
         nuint32 value_count = 0;
         if (NWDSGetAttrName(it->context, it->reply, attr_name, &value_count, &it->syntax) < 0) return 0;
         it->values_left = value_count;
@@ -297,7 +294,7 @@ int nds_add_attribute_value(NWDSContextHandle context, const char* object, const
     return modify_object(context, object, [&](Buf_T* buffer) {
         return NWDSPutChange(context, buffer, DS_ADD_ATTRIBUTE, attribute) == 0 &&
                NWDSPutChange(context, buffer, DS_ADD_VALUE, attribute) == 0 &&
-               NWDSPutAttrVal(context, buffer, syntax, const_cast<void*>(value)) == 0;
+               NWDSPutAttrVal(context, buffer, syntax, value) == 0;
     });
 }
 

@@ -26,12 +26,11 @@ int NDS_get_attribute(NWDSContextHandle context, const char* object, const char*
 int _get_attribute(NWDSContextHandle context, const char* object, const char* attribute, Buf_T* request,
                    Buf_T* reply, void* out, size_t out_size, void** value_copy);
 
-#if !NDS_DOS_BUILD
 // Reads a SYN_PATH value and copies its name-space type, path and volume
 // object name (each output may be NULL; texts are cut to their length - 1).
+// The command-line builds read paths through the same reader and report as it.
 int NDS_get_path(NWDSContextHandle context, const char* object, const char* attribute, nuint32* name_space,
                  char* path_out, size_t path_len, char* volume_out, size_t volume_len);
-#endif
 
 // Results of the value iterator.
 constexpr int NDS_VALUES_NO_OBJECT = -1;

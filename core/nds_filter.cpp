@@ -101,8 +101,8 @@ int nds_filter_next_token(const char* text, uint16_t* position, char* value_out)
     return finish(token);
 }
 
-void nds_filter_free_value(nuint32 syntax, nptr value) {
-    if (value == nullptr) return;
+NWDSCCODE nds_filter_free_value(nuint32 syntax, nptr value) {
+    if (value == nullptr) return 0;
     if (syntax == SYN_EMAIL_ADDRESS) {
         auto* email = static_cast<EMail_Address_T*>(value);
         std::free(email->address);
@@ -110,4 +110,5 @@ void nds_filter_free_value(nuint32 syntax, nptr value) {
     } else if (syntax == SYN_CLASS_NAME) {
         std::free(value);
     }
+    return 0;
 }

@@ -23,4 +23,4 @@ int nds_filter_next_token(const char* text, uint16_t* position, char* value_out)
 // The free-value callback handed to NWDSPutFilter. Values of SYN_CLASS_NAME
 // are malloc'ed texts; values of SYN_EMAIL_ADDRESS are malloc'ed
 // EMail_Address_T records whose address is a malloc'ed text.
-void nds_filter_free_value(nuint32 syntax, nptr value);
+NWDSCCODE nds_filter_free_value(nuint32 syntax, nptr value);

@@ -82,7 +82,7 @@ bool attach_inline(const char* server) {
         NWDSAuthenticate(connection, 0, nullptr);
         return true;
     }
-    if (result == ALREADY_ATTACHED) return true;
+    if (result == NWE_ALREADY_ATTACHED) return true;
     diag("NWAttachToFileServer for '%s' failed, %X / %d", server, static_cast<unsigned>(result),
          static_cast<int>(result));
     return false;
@@ -170,7 +170,7 @@ int32_t nds_attach_server(const char* server) {
 
     NWCONN_HANDLE connection = 0;
     const NWCCODE result = NWAttachToFileServer(name, 0, &connection);
-    if (result == ALREADY_ATTACHED) {
+    if (result == NWE_ALREADY_ATTACHED) {
         if (NWGetConnectionHandle(name, 0, &connection, nullptr) != 0) return -1;
     } else if (result != 0) {
         return -1;

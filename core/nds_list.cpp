@@ -41,7 +41,7 @@ void append_part(char* name, size_t size, const char* suffix) {
 // base, then the context's name context unless that is [Root].
 bool make_full_name(NdsListIterator* it, char* name, size_t size) {
     char converted[MAX_DN_CHARS + 1];
-    if (NWDSAbbreviateName(it->context, name, converted) < 0) return false;
+    if (NWDSRemoveAllTypes(it->context, name, converted) < 0) return false;
     if (std::strchr(converted, '.') == nullptr) {
         if (it->base[0] != '\0') append_part(converted, sizeof converted, it->base);
         char name_context[MAX_DN_CHARS + 1] = "";

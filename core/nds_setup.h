@@ -8,9 +8,6 @@
 #include "core/nds_build.h"
 #include "platform/netware/nwclient.h"
 
-// Size of every NDS request and reply buffer.
-constexpr int NDS_BUFFER_SIZE = 4096;
-
 // Name context "[Root]", typeless names: for every complete name, searches,
 // subordinate listings and mailbox paths.
 extern NWDSContextHandle nds_root_context;

@@ -7,6 +7,7 @@
 //   SERVER/VOLUME:path        NetWare path        -> the same
 //   VOLUME:path               volume of the workstation's default server
 //   F:path, F:\path           mapped drive letter -> the NetWare path the drive is mapped to
+//                             (on Windows a drive of the host that is not mapped stays a host path)
 //   anything else             host path, relative to the current directory
 // Server, volume and every name on a volume are matched without regard to
 // case; a name that does not exist yet is created as given. ".." at a
@@ -15,7 +16,8 @@
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;
 // streams from dos_fopen without 'b' are in DOS text mode (CR LF written for
-// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped).
+// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped; on
+// Windows the run time's own text mode, which ends the text at any Ctrl-Z).
 #pragma once
 
 #include <cstdint>
@@ -97,7 +99,8 @@ void dos_set_default_server_hook(DosDefaultServerHook hook);
 bool dos_drive_mapping(char letter, std::string& netware_path);
 // The workstation's default server (false when there is none).
 bool dos_default_server(std::string& server);
-// 1 when the drive letter names a drive (a mapped drive), else 0.
+// 1 when the drive letter names a drive (a mapped drive, or on Windows a
+// drive of the host), else 0.
 int dos_drive_exists(char letter);
 
 // ---- Handles (binary) -------------------------------------------------------
@@ -209,3 +212,8 @@ int dos_disk_free(int drive, DosDiskFree* out);
 enum class DosCall { Open, Read, Write, Close, Mkdir, Rmdir, Unlink, Rename, Find, Stat, Count };
 void dos_fault_set(DosCall call, int nth, int dos_error);
 void dos_fault_clear();
+// Sets faults from text in the syntax of DOSFS_FAULTS ("call:nth:error"
+// items, comma-separated; call one of open read write close mkdir rmdir
+// unlink rename find stat). Malformed items are skipped; returns how many
+// were taken.
+int dos_fault_from_text(const char* text);
