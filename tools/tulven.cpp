@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "core/fsys.h"
-#include "core/nds.h"
+#include "core/nds_home.h"
+#include "core/nds_setup.h"
 #include "platform/dos/dos.h"
 #include "platform/netware/nwclient.h"
 
