@@ -7,6 +7,7 @@
 //   SERVER/VOLUME:path        NetWare path        -> the same
 //   VOLUME:path               volume of the workstation's default server
 //   F:path, F:\path           mapped drive letter -> the NetWare path the drive is mapped to
+//                             (on Windows a drive of the host that is not mapped stays a host path)
 //   anything else             host path, relative to the current directory
 // Server, volume and every name on a volume are matched without regard to
 // case; a name that does not exist yet is created as given. ".." at a
@@ -97,7 +98,8 @@ void dos_set_default_server_hook(DosDefaultServerHook hook);
 bool dos_drive_mapping(char letter, std::string& netware_path);
 // The workstation's default server (false when there is none).
 bool dos_default_server(std::string& server);
-// 1 when the drive letter names a drive (a mapped drive), else 0.
+// 1 when the drive letter names a drive (a mapped drive, or on Windows a
+// drive of the host), else 0.
 int dos_drive_exists(char letter);
 
 // ---- Handles (binary) -------------------------------------------------------

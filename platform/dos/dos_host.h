@@ -32,6 +32,10 @@ std::string host_form(const std::string& dos_host_path);
 bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
                   std::string& out);
 
+// True when the host itself has a drive of this letter (Windows); a DOS
+// path on such a drive that the drive map does not take is a host path.
+bool local_drive_exists(char letter);
+
 bool stat_path(const std::string& path, Entry& out);
 bool is_directory(const std::string& path);
 // Every entry of a directory except "." and ".." and names that begin with

@@ -55,6 +55,8 @@ bool unc_fallback(const std::string&, const std::string&, const std::string&, st
     return false;
 }
 
+bool local_drive_exists(char) { return false; }
+
 bool stat_path(const std::string& path, Entry& out) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return fail_errno();

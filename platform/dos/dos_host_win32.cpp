@@ -87,6 +87,11 @@ bool unc_fallback(const std::string& server, const std::string& volume, const st
     return true;
 }
 
+bool local_drive_exists(char letter) {
+    if (letter < 'A' || letter > 'Z') return false;
+    return (GetLogicalDrives() >> (letter - 'A')) & 1;
+}
+
 bool stat_path(const std::string& path, Entry& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return fail_win32();

@@ -125,7 +125,13 @@ bool dos_parse_path(const char* path, DosParsedPath& out) {
     size_t colon = s.find(':');
     if (colon == 1 && std::isalpha(static_cast<unsigned char>(s[0]))) {
         std::string mapping;
-        if (!dos_drive_mapping(s[0], mapping)) return fail(DOS_ERR_INVALID_DRIVE);
+        if (!dos_drive_mapping(s[0], mapping)) {
+            if (!doshost::local_drive_exists(static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])))))
+                return fail(DOS_ERR_INVALID_DRIVE);
+            out.kind = DosPathKind::Host;   // a drive of the host itself (Windows)
+            out.host = s;
+            return true;
+        }
         DosParsedPath root;
         if (!dos_parse_path(mapping.c_str(), root) || root.kind != DosPathKind::Volume)
             return fail(DOS_ERR_INVALID_DRIVE);
@@ -207,5 +213,6 @@ bool dos_default_server(std::string& server) {
 
 int dos_drive_exists(char letter) {
     std::string mapping;
-    return dos_drive_mapping(letter, mapping) ? 1 : 0;
+    if (dos_drive_mapping(letter, mapping)) return 1;
+    return doshost::local_drive_exists(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) ? 1 : 0;
 }
