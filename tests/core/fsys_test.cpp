@@ -2,14 +2,16 @@
 // failures, one file under two names), moves, temporary names and sizes.
 #include "core/fsys.h"
 #include "platform/dos/dos.h"
-#include "../platform/dos/dos_test_env.h"
+#include "tests/platform/dos/dos_test_env.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 

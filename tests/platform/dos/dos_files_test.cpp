@@ -144,3 +144,22 @@ TEST_F(DosFiles, FreeSpaceOfCurrentAndMappedDrives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosFiles, FaultTextSyntaxOfTheEnvironmentSetting) {
+    EXPECT_EQ(dos_fault_from_text("open:2:5,write:x:3,bogus:1:5,mkdir:1,unlink:0:80"), 2);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\D1"), 0);   // the malformed mkdir item was skipped
+    int h = dos_open("\\\\SRV1\\SYS\\F1.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+    ASSERT_GE(h, 0);
+    dos_close(h);
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\F1.DAT", DOS_OPEN_READ), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\F1.DAT"), -1);   // nth 0: every call
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\F1.DAT"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_EXISTS);
+    EXPECT_EQ(dos_fault_from_text(""), 0);
+    EXPECT_EQ(dos_fault_from_text(nullptr), 0);
+}
+
+}  // namespace
