@@ -99,7 +99,14 @@ protected:
         DosNetworkTest::SetUp();
         mkdirs("volumes/SRV1/SYS/USERS/JOE/KOLVA");
         mkdirs("volumes/SRV2/DATA");
-        testsupport::write_file(host("workstation"), "default_server=SRV1\ndrive F=SRV1/SYS:\n");
+        dos_set_drive_map_hook([](char letter, std::string& out) {
+            out = "SRV1/SYS:";
+            return letter == 'F';
+        });
+        dos_set_default_server_hook([](std::string& out) {
+            out = "SRV1";
+            return true;
+        });
     }
     std::string vol(const std::string& rel) { return host("volumes/" + rel); }
     // Names in a volume directory, to see that no stray copies are left.

@@ -139,7 +139,10 @@ TEST_F(DosFiles, FreeSpaceOfCurrentAndMappedDrives) {
     EXPECT_LE(df.avail_clusters, df.total_clusters);
     EXPECT_EQ(dos_disk_free('Q' - 64, &df), -1);
     EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
-    testsupport::write_file(host("workstation"), "drive F=SRV1/SYS:\n");
+    dos_set_drive_map_hook([](char letter, std::string& out) {
+        out = "SRV1/SYS:";
+        return letter == 'F';
+    });
     EXPECT_EQ(dos_disk_free('F' - 64, &df), 0);
 }
 
