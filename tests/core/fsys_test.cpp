@@ -197,6 +197,16 @@ TEST_F(FsysFiles, AFailedCopyLeavesNoPartFileAndTheOldFileWhole) {
     EXPECT_EQ(listing("SRV2/DATA"), before);
 }
 
+TEST_F(FsysFiles, CopyLeavesTheCallersRandomSequenceAlone) {
+    // Pruning seeds the generator and draws names from it around its copies.
+    testsupport::write_file(vol("SRV1/SYS/R.KTR"), "r");
+    std::srand(77);
+    int expected = std::rand();
+    std::srand(77);
+    ASSERT_EQ(fsys_copy_file("\\\\SRV2\\DATA\\R.KTR", "\\\\SRV1\\SYS\\R.KTR"), 1);
+    EXPECT_EQ(std::rand(), expected);
+}
+
 TEST_F(FsysFiles, CopyReplacesAnExistingFileButNotAReadOnlyOne) {
     testsupport::write_file(vol("SRV1/SYS/AREPLY"), "reply text");
     testsupport::write_file(vol("SRV1/SYS/AREPLY.QZ"), "older");

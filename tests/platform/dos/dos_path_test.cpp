@@ -21,6 +21,11 @@ bool drive_map(char letter, std::string& out) {
     return false;
 }
 
+bool drive_map_loops(char letter, std::string& out) {
+    out = letter == 'F' ? "G:\\" : "F:\\";
+    return true;
+}
+
 bool default_server(std::string& out) {
     out = "SRV1";
     return true;
@@ -80,6 +85,9 @@ TEST_F(DosPathParse, UnmappedDriveAndMissingDefaultServerFail) {
     EXPECT_FALSE(dos_parse_path("SYS:X", p));   // no network with a default server, no hook
     EXPECT_EQ(dos_last_error(), DOS_ERR_PATH_NOT_FOUND);
     EXPECT_EQ(dos_drive_exists('G'), 0);
+    dos_set_drive_map_hook(drive_map_loops);   // F: onto G: onto F: ...
+    EXPECT_FALSE(dos_parse_path("F:\\X", p));
+    EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
 }
 
 class DosResolve : public DosNetworkTest {
