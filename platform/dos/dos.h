@@ -90,7 +90,7 @@ bool dos_volume_key(const char* path, std::string& key);
 
 // Drive map. A mapped drive resolves to the NetWare path ("SERVER/VOLUME:path")
 // the hook returns. Without a hook installed, the workstation's drive map and
-// default server are read from the network directory ($NWNET/workstation).
+// default server are those of the network in NWNET (platform/netware/nwsim.h).
 using DosDriveMapHook = bool (*)(char letter, std::string& netware_path);
 using DosDefaultServerHook = bool (*)(std::string& server);
 void dos_set_drive_map_hook(DosDriveMapHook hook);

@@ -124,6 +124,24 @@ TEST(DosDateTime, WordsAndHostTimes) {
     EXPECT_EQ(time, (14 << 11) | (7 << 5) | 4);   // seconds in two-second steps
     EXPECT_EQ(dos_words_to_time(date, time), t - 1);
 
+    tm = std::tm{};
+    tm.tm_year = 210;                             // 2110: past the last DOS date
+    tm.tm_mday = 1;
+    tm.tm_isdst = -1;
+    dos_time_to_words(std::mktime(&tm), &date, &time);
+    EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(time, (23 << 11) | (59 << 5) | 29);
+    tm = std::tm{};
+    tm.tm_year = 207;                             // the last DOS date itself
+    tm.tm_mon = 11;
+    tm.tm_mday = 31;
+    tm.tm_hour = 23;
+    tm.tm_min = 59;
+    tm.tm_sec = 59;
+    tm.tm_isdst = -1;
+    dos_time_to_words(std::mktime(&tm), &date, &time);
+    EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(time, (23 << 11) | (59 << 5) | 29);
     dos_time_to_words(0, &date, &time);           // 1970: before the DOS epoch
     EXPECT_EQ(date, (0 << 9) | (1 << 5) | 1);
     EXPECT_EQ(time, 0);
@@ -139,7 +157,10 @@ TEST_F(DosFiles, FreeSpaceOfCurrentAndMappedDrives) {
     EXPECT_LE(df.avail_clusters, df.total_clusters);
     EXPECT_EQ(dos_disk_free('Q' - 64, &df), -1);
     EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
-    testsupport::write_file(host("workstation"), "drive F=SRV1/SYS:\n");
+    dos_set_drive_map_hook([](char letter, std::string& out) {
+        out = "SRV1/SYS:";
+        return letter == 'F';
+    });
     EXPECT_EQ(dos_disk_free('F' - 64, &df), 0);
 }
 
