@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
 scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNW_FUZZ=ON -DNW_TESTS=OFF -DNW_BENCH=OFF >/dev/null
+  -DNW_FUZZ=ON -DNW_TESTS=ON -DNW_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)" >/dev/null
 shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)

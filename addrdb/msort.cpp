@@ -1,0 +1,399 @@
+// External merge sort: in-memory sort for files that fit the work buffer,
+// otherwise sorted runs in temporary files merged through a temporary output
+// file that is copied back only once the merge is complete, so a failure at
+// any step leaves the caller's records as they were.
+#include "addrdb/msort.h"
+
+#include <algorithm>
+#include <utility>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/list.h"
+
+namespace {
+
+const MsortIo* g_io = nullptr;
+uint32_t g_random_state = 1;
+
+// Read-ahead for all runs together during the merge, and the output block.
+constexpr uint32_t MERGE_READ_BUDGET = 16u << 20;
+constexpr uint32_t MERGE_WRITE_BLOCK = 1u << 20;
+
+const MsortIo& io() { return g_io ? *g_io : *msort_default_io(); }
+
+bool read_full(int handle, void* buffer, uint32_t size) {
+    char* at = static_cast<char*>(buffer);
+    while (size > 0) {
+        int32_t got = io().read(handle, at, size);
+        if (got <= 0) return false;
+        at += got;
+        size -= static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
+// Reads up to size bytes, stopping early only at the end of the file.
+int32_t read_some(int handle, void* buffer, uint32_t size) {
+    char* at = static_cast<char*>(buffer);
+    uint32_t total = 0;
+    while (total < size) {
+        int32_t got = io().read(handle, at + total, size - total);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        total += static_cast<uint32_t>(got);
+    }
+    return static_cast<int32_t>(total);
+}
+
+bool write_full(int handle, const void* buffer, uint32_t size) {
+    const char* at = static_cast<const char*>(buffer);
+    while (size > 0) {
+        int32_t put = io().write(handle, at, size);
+        if (put <= 0) return false;
+        at += put;
+        size -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+// Sorts n records in place by sorting pointers to them, then gathering.
+bool sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparator cmp) {
+    if (n < 2) return true;
+    std::vector<const char*> order(n);
+    for (uint32_t i = 0; i < n; ++i) order[i] = records + static_cast<std::size_t>(i) * record_size;
+    std::sort(order.begin(), order.end(), [cmp](const char* a, const char* b) { return cmp(a, b) < 0; });
+    std::vector<char> sorted(static_cast<std::size_t>(n) * record_size);
+    for (uint32_t i = 0; i < n; ++i)
+        std::memcpy(sorted.data() + static_cast<std::size_t>(i) * record_size, order[i], record_size);
+    std::memcpy(records, sorted.data(), sorted.size());
+    return true;
+}
+
+Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
+
+// Everything one sort holds, released once by sort_cleanup.
+struct SortState {
+    uint16_t record_size = 0;
+    RecordComparator cmp = nullptr;
+    char* work = nullptr;
+    ListHeader runs{};
+    Subfile filling{};        // the run being written, before it joins the list
+    bool filling_live = false;
+    Subfile output{};         // the merged output
+    bool output_live = false;
+};
+
+void subfile_discard(Subfile* s) {
+    if (s->is_open && s->fd >= 0) io().close(s->fd);
+    s->is_open = 0;
+    s->fd = -1;
+    io().remove(s->name);
+    if (s->buffer) io().release(s->buffer);
+    s->buffer = nullptr;
+    s->record = nullptr;
+}
+
+// Releases every resource still held and deletes every temporary file; the
+// caller's file has not been written at any point where this runs.
+int sort_fail(SortState& st) {
+    if (st.work) io().release(st.work);
+    st.work = nullptr;
+    if (st.filling_live) subfile_discard(&st.filling);
+    st.filling_live = false;
+    for (ListNode* node = st.runs.head; node; node = node->next) subfile_discard(subfile_of(node));
+    list_clear(&st.runs);
+    if (st.output_live) subfile_discard(&st.output);
+    st.output_live = false;
+    return 0;
+}
+
+int sort_in_memory(SortState& st, int fd, int32_t offset, uint32_t count) {
+    uint32_t bytes = count * st.record_size;
+    bool ok = read_full(fd, st.work, bytes) && sort_block(st.work, count, st.record_size, st.cmp) &&
+              io().seek(fd, offset, SEEK_SET) == offset && write_full(fd, st.work, bytes);
+    io().release(st.work);
+    st.work = nullptr;
+    list_clear(&st.runs);
+    return ok ? 1 : 0;
+}
+
+// Cuts the records into consecutive sorted runs, in file order.
+bool make_runs(SortState& st, int fd, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
+    uint32_t remaining = count;
+    uint32_t ordinal = 0;
+    if (!msort_create_subfile(&st.filling, temp_dir)) return false;
+    st.filling_live = true;
+    while (remaining > 0) {
+        uint32_t n = std::min(remaining, max_per_run);
+        uint32_t bytes = n * st.record_size;
+        if (!read_full(fd, st.work, bytes)) return false;
+        sort_block(st.work, n, st.record_size, st.cmp);
+        if (!write_full(st.filling.fd, st.work, bytes)) return false;
+        io().close(st.filling.fd);
+        st.filling.fd = -1;
+        st.filling.is_open = 0;
+        st.filling.record = nullptr;
+        st.filling.ordinal = ordinal++;
+        if (!list_append(&st.runs, &st.filling)) return false;
+        st.filling_live = false;
+        remaining -= n;
+        if (remaining > 0) {
+            if (!msort_create_subfile(&st.filling, temp_dir)) return false;
+            st.filling_live = true;
+        }
+    }
+    return true;
+}
+
+// Refills a run's read-ahead from its file position. Returns the records
+// read (0 at the end of the run), or -1 on failure.
+int32_t refill(Subfile* s, uint16_t record_size) {
+    if (!s->is_open) {
+        s->fd = io().open_read(s->name);
+        if (s->fd < 0) return -1;
+        int32_t at = static_cast<int32_t>(s->records_read * record_size);
+        if (io().seek(s->fd, at, SEEK_SET) != at) {
+            io().close(s->fd);
+            s->fd = -1;
+            return -1;
+        }
+    }
+    int32_t got = read_some(s->fd, s->buffer, s->capacity * record_size);
+    if (!s->is_open) {
+        io().close(s->fd);
+        s->fd = -1;
+    }
+    if (got < 0 || got % record_size != 0) return -1;
+    uint32_t n = static_cast<uint32_t>(got) / record_size;
+    s->buffered = n;
+    s->next = 0;
+    s->records_read += n;
+    s->record = n ? s->buffer : nullptr;
+    return static_cast<int32_t>(n);
+}
+
+// Opens every run in the order made and reads its first records. When the
+// system lends no more handles, the previous run gives its handle back and
+// from then on every later run is opened for each refill only.
+bool prime_runs(SortState& st, uint32_t max_per_run) {
+    uint32_t runs = static_cast<uint32_t>(st.runs.count);
+    io().raise_handle_limit(runs + 16);
+    uint32_t capacity = std::max<uint32_t>(1, std::min(max_per_run, MERGE_READ_BUDGET / st.record_size / runs));
+    bool handle_poor = false;
+    Subfile* previous = nullptr;
+    for (ListNode* node = st.runs.head; node; node = node->next) {
+        Subfile* s = subfile_of(node);
+        s->capacity = capacity;
+        s->buffer = static_cast<char*>(io().alloc(static_cast<std::size_t>(capacity) * st.record_size));
+        if (!s->buffer) return false;
+        s->fd = io().open_read(s->name);
+        if (s->fd < 0) {
+            if (!previous) return false;
+            if (previous->is_open) {
+                io().close(previous->fd);
+                previous->fd = -1;
+                previous->is_open = 0;
+            }
+            s->fd = io().open_read(s->name);
+            if (s->fd < 0) return false;
+            handle_poor = true;
+        }
+        s->is_open = 1;  // lets refill read through the handle just opened
+        if (refill(s, st.record_size) <= 0) return false;
+        if (handle_poor) {
+            io().close(s->fd);
+            s->fd = -1;
+            s->is_open = 0;
+        }
+        previous = s;
+    }
+    return true;
+}
+
+// Tournament of the run heads: each internal node keeps the run that lost
+// there, so the next record costs one comparison per level. Equal records go
+// to the run made first, which is what a scan from the first run would pick.
+class RunTournament {
+public:
+    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp)
+        : nodes_(std::move(nodes)), cmp_(cmp), count_(nodes_.size()), loser_(count_, NONE) {
+        std::vector<std::size_t> winner(2 * count_, NONE);
+        for (std::size_t r = 0; r < count_; ++r) winner[count_ + r] = r;
+        for (std::size_t i = count_ - 1; i >= 1; --i) {
+            std::size_t left = winner[2 * i], right = winner[2 * i + 1];
+            bool left_wins = beats(left, right);
+            winner[i] = left_wins ? left : right;
+            loser_[i] = left_wins ? right : left;
+        }
+        champion_ = count_ == 1 ? 0 : winner[1];
+    }
+    // The run whose head comes next, or NONE when every run is exhausted.
+    std::size_t champion() const { return champion_; }
+    ListNode* node(std::size_t run) const { return nodes_[run]; }
+    // Plays the champion's new head (or its exhaustion) back up the tree.
+    void replay(bool exhausted) {
+        std::size_t winner = champion_;
+        if (exhausted) nodes_[winner] = nullptr;
+        for (std::size_t i = (count_ + champion_) / 2; i >= 1; i /= 2)
+            if (beats(loser_[i], winner)) std::swap(loser_[i], winner);
+        champion_ = nodes_[winner] ? winner : NONE;
+    }
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+private:
+    bool beats(std::size_t a, std::size_t b) const {
+        if (a == NONE || !nodes_[a]) return false;
+        if (b == NONE || !nodes_[b]) return true;
+        int16_t c = cmp_(subfile_of(nodes_[a])->record, subfile_of(nodes_[b])->record);
+        return c < 0 || (c == 0 && a < b);
+    }
+    std::vector<ListNode*> nodes_;  // by run order; NULL once exhausted
+    RecordComparator cmp_;
+    std::size_t count_;
+    std::vector<std::size_t> loser_;
+    std::size_t champion_ = NONE;
+};
+
+bool merge_runs(SortState& st) {
+    std::vector<ListNode*> nodes;
+    for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
+    RunTournament tournament(std::move(nodes), st.cmp);
+    const uint16_t rs = st.record_size;
+    uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
+    std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
+    uint32_t pending = 0;
+    for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
+        ListNode* node = tournament.node(run);
+        Subfile* s = subfile_of(node);
+        std::memcpy(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
+        if (++pending == block_records) {
+            if (!write_full(st.output.fd, out.data(), pending * rs)) return false;
+            pending = 0;
+        }
+        if (++s->next < s->buffered) {
+            s->record = s->buffer + static_cast<std::size_t>(s->next) * rs;
+            tournament.replay(false);
+            continue;
+        }
+        int32_t got = refill(s, rs);
+        if (got < 0) return false;
+        tournament.replay(got == 0);
+        if (got == 0) {
+            subfile_discard(s);
+            list_remove(&st.runs, node);
+        }
+    }
+    return pending == 0 || write_full(st.output.fd, out.data(), pending * rs);
+}
+
+// Copies the complete merged output over the records. Should this fail, the
+// merged file stays in the temporary directory: it then holds the only
+// complete copy of the records.
+bool copy_back(SortState& st, int fd, int32_t offset) {
+    if (io().seek(st.output.fd, 0, SEEK_SET) != 0 || io().seek(fd, offset, SEEK_SET) != offset) return false;
+    std::vector<char> block(MERGE_WRITE_BLOCK);
+    for (;;) {
+        int32_t got = read_some(st.output.fd, block.data(), MERGE_WRITE_BLOCK);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!write_full(fd, block.data(), static_cast<uint32_t>(got))) return false;
+    }
+}
+
+}  // namespace
+
+void msort_set_io(const MsortIo* replacement) { g_io = replacement; }
+
+uint16_t msort_random15() {
+    g_random_state = g_random_state * 1103515245u + 12345u;
+    return static_cast<uint16_t>((g_random_state >> 16) & 0x7FFF);
+}
+
+void msort_reset_names() { g_random_state = 1; }
+
+int msort_make_temp_name(char* out, const char* temp_dir) {
+    const char* dir = temp_dir;
+    if (!dir || !*dir) dir = io().get_env("TMP");
+    if (!dir || !*dir) dir = io().get_env("TEMP");
+    if (!dir) dir = "";
+    std::size_t len = std::strlen(dir);
+    const char* separator = "";
+    if (len > 0 && !std::strchr("\\/:", dir[len - 1])) separator = "\\";
+    unsigned first = msort_random15();
+    unsigned second = msort_random15();
+    int written = std::snprintf(out, MSORT_NAME_SIZE, "%s%s%04x%04x.$$$", dir, separator, first, second);
+    return written >= 0 && static_cast<std::size_t>(written) < MSORT_NAME_SIZE;
+}
+
+int msort_create_subfile(Subfile* subfile, const char* temp_dir) {
+    std::memset(subfile, 0, sizeof *subfile);
+    subfile->fd = -1;
+    for (int attempt = 0; attempt < MSORT_NAME_TRIES; ++attempt) {
+        if (!msort_make_temp_name(subfile->name, temp_dir)) break;  // the directory leaves no room
+        subfile->fd = io().create_new(subfile->name);
+        if (subfile->fd >= 0) {
+            subfile->is_open = 1;
+            return 1;
+        }
+        // Only a name that is taken is worth another draw; a missing or
+        // unwritable directory fails on the first name.
+        int existing = io().open_read(subfile->name);
+        if (existing < 0) break;
+        io().close(existing);
+    }
+    // Message text shared by every builder.
+    std::printf("\nGODREN: Failed creating subfile '%s'\n", subfile->name);
+    subfile->fd = -1;
+    subfile->is_open = 0;
+    subfile->name[0] = '\0';
+    return 0;
+}
+
+int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
+                    const char* temp_dir) {
+    if (record_size == 0 || !cmp || offset < 0) return 0;
+    SortState st;
+    st.record_size = record_size;
+    st.cmp = cmp;
+
+    uint32_t size = MSORT_BUFFER_SIZE;
+    while (size > MSORT_MIN_BUFFER_SIZE) {
+        st.work = static_cast<char*>(io().alloc(size));
+        if (st.work) break;
+        size /= 2;
+    }
+    if (!st.work) return 0;
+    // One record fewer than the buffer holds; a record too large for two per
+    // buffer cannot make a run at all.
+    if (size / record_size < 2) return sort_fail(st);
+    uint32_t max_per_run = size / record_size - 1;
+
+    list_init(&st.runs, sizeof(Subfile), LIST_MODE_COPY, 0);
+
+    int32_t end = io().seek(fd, 0, SEEK_END);
+    if (end < 0 || io().seek(fd, offset, SEEK_SET) != offset) return sort_fail(st);
+    if (count == 0) count = end > offset ? static_cast<uint32_t>(end - offset) / record_size : 0;
+
+    if (count < max_per_run) return sort_in_memory(st, fd, offset, count);
+
+    if (!make_runs(st, fd, count, max_per_run, temp_dir)) return sort_fail(st);
+    io().release(st.work);
+    st.work = nullptr;
+
+    if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
+    st.output_live = true;
+    if (!prime_runs(st, max_per_run) || !merge_runs(st)) return sort_fail(st);
+    if (!copy_back(st, fd, offset)) {
+        io().close(st.output.fd);
+        st.output_live = false;  // keep the merged records
+        return sort_fail(st);
+    }
+    io().close(st.output.fd);
+    st.output.is_open = 0;
+    subfile_discard(&st.output);
+    st.output_live = false;
+    list_clear(&st.runs);
+    return 1;
+}

@@ -1,0 +1,71 @@
+// External merge sort of the fixed-size records that a binary file holds from
+// a byte offset to its end, in place. Files that fit the work buffer are
+// sorted in memory; larger ones are cut into sorted run files in a temporary
+// directory and merged back through a temporary output file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Negative, zero or positive as record a sorts before, equal to or after b.
+using RecordComparator = int16_t (*)(const void* a, const void* b);
+
+constexpr uint16_t MSORT_BUFFER_SIZE = 65520;      // work buffer asked for first
+constexpr uint16_t MSORT_MIN_BUFFER_SIZE = 8192;   // halving stops at this size
+constexpr int MSORT_NAME_TRIES = 20;               // run file names tried
+constexpr std::size_t MSORT_NAME_SIZE = 65;        // run file path, NUL included
+
+// File services the sort uses. The default set goes to the DOS file layer;
+// tests install their own to inject failures.
+struct MsortIo {
+    int (*open_read)(const char* path);                        // handle, or -1
+    int (*create_new)(const char* path);                       // exclusive create, read/write; handle or -1
+    int32_t (*read)(int handle, void* buffer, uint32_t size);  // bytes read, -1 on error
+    int32_t (*write)(int handle, const void* buffer, uint32_t size);  // bytes written, -1 on error
+    int32_t (*seek)(int handle, int32_t offset, int whence);   // new position, -1 on error (whence 0/1/2)
+    int (*close)(int handle);
+    int (*remove)(const char* path);
+    const char* (*get_env)(const char* name);
+    void* (*alloc)(std::size_t size);
+    void (*release)(void* block);
+    // Asks for at least `wanted` open handles; returns how many the process may hold.
+    uint32_t (*raise_handle_limit)(uint32_t wanted);
+};
+
+const MsortIo* msort_default_io();
+// Installs a set of file services; NULL restores the default.
+void msort_set_io(const MsortIo* io);
+
+// One run file.
+struct Subfile {
+    int fd;                  // handle of the run file while it is open
+    int16_t is_open;         // 1: open through the whole merge; 0: reopened for each refill
+    uint32_t records_read;   // records taken from the file so far
+    char name[MSORT_NAME_SIZE];  // full path of the run file
+    char* record;            // the run's current head record, inside buffer
+    char* buffer;            // records read ahead from the run file
+    uint32_t buffered;       // records in buffer
+    uint32_t next;           // index in buffer of the head record
+    uint32_t capacity;       // records the buffer holds
+    uint32_t ordinal;        // 0 for the first run made; ties go to the lower
+};
+
+// Sorts the records of `fd` from `offset` on. count 0 means every whole record
+// to the end of the file. temp_dir NULL takes TMP, then TEMP, then none.
+// Returns 1 sorted, 0 failed (the records are then as they were).
+int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
+                    const char* temp_dir);
+
+// Clears the Subfile, names it and creates its file exclusively, drawing up to
+// MSORT_NAME_TRIES names. 1 / 0; a failure prints the run file message.
+int msort_create_subfile(Subfile* subfile, const char* temp_dir);
+
+// Fills `out` (MSORT_NAME_SIZE bytes) with the next run file name in temp_dir
+// (NULL: TMP, then TEMP, then none). Returns 0 when the name does not fit;
+// `out` then holds as much of it as fits.
+int msort_make_temp_name(char* out, const char* temp_dir);
+
+// The 15-bit pseudo-random generator behind the names: never seeded, so every
+// run draws the same sequence. msort_reset_names restarts it (for tests).
+uint16_t msort_random15();
+void msort_reset_names();

@@ -1,0 +1,59 @@
+// The synonym database that the mail transport reads to map alternate
+// addresses to local users, and the steps every synonym builder shares.
+//
+// Layout, texts only (no byte-order concerns):
+//   offset 0    128 bytes   header: one of the two header texts, then zero bytes
+//   offset 128  160 bytes   SynonymRecord, repeated to the end of the file
+// Records are sorted by synonym, then server, under syndb_compare_records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint16_t SYNDB_HEADER_SIZE = 128;
+constexpr uint16_t SYNDB_RECORD_SIZE = 160;
+constexpr std::size_t SYNDB_SYNONYM_SIZE = 60;
+constexpr std::size_t SYNDB_USER_SIZE = 48;
+constexpr std::size_t SYNDB_SERVER_SIZE = 48;
+constexpr std::size_t SYNDB_SYNONYM_MAX = SYNDB_SYNONYM_SIZE - 1;  // 59 characters
+constexpr std::size_t SYNDB_USER_MAX = SYNDB_USER_SIZE - 1;        // 47 characters
+constexpr std::size_t SYNDB_SERVER_MAX = SYNDB_SERVER_SIZE - 1;    // 47 characters
+// NDS names may run on from the user field through the server field.
+constexpr std::size_t SYNDB_LONG_USER_MAX = 96;
+
+// Header texts (fixed: readers and other builders know the files by them).
+constexpr char SYNDB_HEADER_TEXT[] = "Dorvane Synonym Database\n\x1a";        // 26 bytes
+constexpr char SYNDB_BINDERY_HEADER_TEXT[] = "Zoriel Alias Database\n\x1a";  // 23 bytes
+
+struct SynonymRecord {
+    char synonym[SYNDB_SYNONYM_SIZE];  // alternate address, NUL-terminated, zero-filled
+    char user[SYNDB_USER_SIZE];        // owner; a long NDS name runs on into server
+    char server[SYNDB_SERVER_SIZE];    // file server of a bindery user, else zero
+    uint8_t reserved[4];               // zero
+};
+static_assert(sizeof(SynonymRecord) == SYNDB_RECORD_SIZE, "synonym record layout");
+
+// RecordComparator: folded comparison of the synonyms, then of the servers.
+int16_t syndb_compare_records(const void* a, const void* b);
+
+// Copies at most `max` characters of text into a zeroed field.
+void syndb_copy_text(char* field, const char* text, std::size_t max);
+
+enum SyndbOpenResult {
+    SYNDB_OPENED = 1,         // handle positioned at the end, ready for records
+    SYNDB_OPEN_FAILED = 0,    // reported: "Error opening or creating database file."
+    SYNDB_NOT_DATABASE = -1,  // reported: the file is no synonym database
+};
+
+// The create-or-append step: creates the file with the header (printing the
+// creation line with the product name, "Dorvane" or "Zoriel") or opens the existing one
+// (printing the appending line). A file whose size is not the header plus
+// whole records, or that carries the alias file's header, is refused.
+SyndbOpenResult syndb_open_database(const char* name, const char* product, const char* header_text,
+                                    int* handle);
+
+// Prints the count line before the sort.
+void syndb_print_found(int count);
+
+// Sorts the records behind the header; 1 / 0. Prints the sort failure line.
+int syndb_sort_database(int handle);

@@ -1,0 +1,32 @@
+// The case-insensitive text comparison shared by the synonym database and the
+// alias file: only a-z fold to A-Z, bytes compare as unsigned values. Readers
+// of both files search them in this order, so it must not change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Compares two NUL-terminated texts held in fields of `width` bytes; a field
+// without a NUL ends at its width, so a damaged record never reads past it.
+// Inline: the merge sort spends most of its time here.
+inline int16_t addrdb_compare_folded(const char* a, const char* b, std::size_t width) {
+    std::size_t i = 0;
+    // Eight bytes at a time while they are equal and hold no NUL: equal
+    // bytes stay equal after folding.
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || ((x - ones) & ~x & highs) != 0) break;
+    }
+    for (; i < width; ++i) {
+        unsigned ca = static_cast<unsigned char>(a[i]);
+        unsigned cb = static_cast<unsigned char>(b[i]);
+        if (ca - 'a' < 26u) ca -= 'a' - 'A';
+        if (cb - 'a' < 26u) cb -= 'a' - 'A';
+        if (ca != cb || ca == 0) return static_cast<int16_t>(static_cast<int>(ca) - static_cast<int>(cb));
+    }
+    return 0;
+}

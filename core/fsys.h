@@ -1,0 +1,105 @@
+// File and path helpers: copying through a heap buffer (never a file onto
+// itself), path kinds, joining and taking paths apart, moving, wiping and
+// locating files, making directory paths, temporary and random names, and
+// free space. Paths are DOS texts (drive letters, UNC, either separator),
+// handled through the DOS file services.
+//
+// Routines that write a path into a caller's area take its size (128 bytes
+// unless given, the size of every path area in this system). A result that
+// does not fit is never cut short, since a shortened path names another file:
+// the area gets the empty text instead, which names nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Bytes that fsys_copy_file reads and writes at a time.
+constexpr uint32_t FSYS_COPY_BUFFER = 20480;
+// Size of the path areas of this system (127 characters and the NUL).
+constexpr size_t FSYS_PATH_SIZE = 128;
+
+// Path kinds of fsys_path_kind.
+constexpr int FSYS_KIND_MISSING = 0;
+constexpr int FSYS_KIND_FILE = 1;
+constexpr int FSYS_KIND_DIRECTORY = 2;
+
+// The handle fsys_copy_file writes to when it is given no destination path;
+// it is neither opened nor closed by the copy.
+extern int16_t fsys_copy_output;
+// The program's directory without a trailing separator, set at start-up.
+extern char fsys_program_dir[FSYS_PATH_SIZE];
+
+// Copies src to dest (or to fsys_copy_output when dest is NULL). 1 copied;
+// 0 failed or refused (dest and src are one file). The copy is written beside
+// dest and takes its name only when complete: a failed copy leaves dest as it
+// was, and no partial file.
+int fsys_copy_file(const char* dest, const char* src);
+// 1 when a and b are one existing file (by the file's identity), else 0.
+int fsys_same_file(const char* a, const char* b);
+// FSYS_KIND_MISSING, FSYS_KIND_FILE or FSYS_KIND_DIRECTORY. A drive root
+// ("F:\") is a directory when the drive exists; a path ending in a separator
+// is missing; wildcards match as in a DOS directory search.
+int fsys_path_kind(const char* path);
+
+// out = dir, '\' (unless dir is empty or ends in '\', '/' or ':') and name.
+char* fsys_join_path(char* out, const char* dir, const char* name, size_t out_size = FSYS_PATH_SIZE);
+// name joined to fsys_program_dir.
+char* fsys_join_base_dir(char* out, const char* name, size_t out_size = FSYS_PATH_SIZE);
+// 1 when fsys_join_base_dir's path (left in out) names an existing file or directory.
+int fsys_exists_in_base_dir(char* out, const char* name, size_t out_size = FSYS_PATH_SIZE);
+// The name part: after the last ':', '\' or '/' (a separator in the first
+// place does not count).
+const char* fsys_name_part(const char* path);
+char* fsys_name_part(char* path);
+// The '.' of the name part's extension, or NULL (a name part that begins with
+// its only '.' has none).
+const char* fsys_extension(const char* path);
+char* fsys_extension(char* path);
+// The name before its extension, in a static area of 19 characters that the
+// next call overwrites.
+const char* fsys_base_name(const char* path);
+// out = path without its last '\' or '/' and what follows.
+char* fsys_strip_last(const char* path, char* out, size_t out_size = FSYS_PATH_SIZE);
+// Every '/' of path turned into '\' in place; returns path.
+char* fsys_to_backslashes(char* path);
+// 0 moved, -1 failed (dest exists, or neither rename nor copy worked).
+int fsys_move_file(const char* src, const char* dest);
+// Overwrites the file with zero bytes, then deletes it: 0, or -1.
+int fsys_wipe_file(const char* path);
+// Makes every missing directory level of path: 1, or 0 for a UNC path
+// without a share name (and for a path of more than 127 characters).
+int fsys_make_path(const char* path);
+// Looks for a file by name: as given, in the program directory, the Windows
+// and system directories, then along PATH. out with its full name, or NULL.
+char* fsys_locate_file(const char* name, char* out, size_t out_size = FSYS_PATH_SIZE);
+#ifdef _WIN32
+// Plays a sound file through the multimedia library: 1 played or tried,
+// 0 no sound library, -1 no such file.
+int fsys_play_sound(const char* file);
+#endif
+
+// The temporary directory from TEMP, TMP or BTMP (first one set), leading
+// blanks skipped, a trailing separator removed unless it is a drive root's;
+// "" when none is set.
+char* fsys_temp_dir(char* out, size_t out_size = FSYS_PATH_SIZE);
+// A new temporary file: tries up to 10 random names "$WQZ####ext" (alt_form:
+// "WQZ$####ext") in the temporary directory and creates the first one that
+// does not exist, empty, so that no other file can be handed out under it.
+// out holds its full name, or "" when no name could be reserved.
+char* fsys_temp_name(char* out, int16_t alt_form, const char* ext, size_t out_size = FSYS_PATH_SIZE);
+// fsys_temp_name(out, 0, ".QZ$").
+char* fsys_temp_message_name(char* out, size_t out_size = FSYS_PATH_SIZE);
+// 5 to 8 upper-case hexadecimal digits in a static area that the next call
+// overwrites: a random number below 32000 and the low 16 bits of the tick
+// count. The caller seeds the random generator.
+const char* fsys_random_name();
+
+// Free space in KB of a drive ('A' to 'Z', or 0 for the current drive).
+uint32_t fsys_disk_free_kb(int drive);
+// Free space in KB of the drive a path begins with ("F:..."), or -1.
+int32_t fsys_path_free_kb(const char* path);
+// Length of the file under an open stream.
+int32_t fsys_stream_length(FILE* stream);
+// Length of a file in bytes, or -1 when it cannot be opened.
+int32_t fsys_file_length(const char* path);

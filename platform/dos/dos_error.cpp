@@ -1,0 +1,98 @@
+// The DOS error of the last failed call, the host errno to DOS error table,
+// and fault injection for tests (dos_fault_set, DOSFS_FAULTS).
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_fault.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int g_last_error = DOS_ERR_NONE;
+
+struct Fault {
+    bool active = false;
+    int nth = 0;      // 0: every call
+    int seen = 0;
+    int error = DOS_ERR_ACCESS_DENIED;
+};
+
+Fault g_faults[static_cast<int>(DosCall::Count)];
+bool g_env_read = false;
+
+const char* const kCallNames[] = {"open", "read", "write", "close", "mkdir", "rmdir",
+                                  "unlink", "rename", "find", "stat"};
+static_assert(sizeof(kCallNames) / sizeof(kCallNames[0]) == static_cast<size_t>(DosCall::Count));
+
+// DOSFS_FAULTS="call:nth:error,call:nth:error"; unknown or malformed items are skipped.
+void read_env_faults() {
+    g_env_read = true;
+    const char* env = std::getenv("DOSFS_FAULTS");
+    if (!env) return;
+    std::string spec(env);
+    size_t start = 0;
+    while (start <= spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos) end = spec.size();
+        std::string item = spec.substr(start, end - start);
+        size_t c1 = item.find(':');
+        size_t c2 = c1 == std::string::npos ? c1 : item.find(':', c1 + 1);
+        if (c2 != std::string::npos) {
+            std::string name = item.substr(0, c1);
+            int nth = std::atoi(item.substr(c1 + 1, c2 - c1 - 1).c_str());
+            int error = std::atoi(item.substr(c2 + 1).c_str());
+            for (int i = 0; i < static_cast<int>(DosCall::Count); ++i)
+                if (name == kCallNames[i] && nth >= 0 && error > 0) dos_fault_set(static_cast<DosCall>(i), nth, error);
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+int dos_last_error() { return g_last_error; }
+void dos_set_last_error(int code) { g_last_error = code; }
+
+void dos_fault_set(DosCall call, int nth, int dos_error) {
+    Fault& f = g_faults[static_cast<int>(call)];
+    f.active = true;
+    f.nth = nth;
+    f.seen = 0;
+    f.error = dos_error;
+    g_env_read = true;   // a test's own setting wins over the environment
+}
+
+void dos_fault_clear() {
+    for (Fault& f : g_faults) f = Fault{};
+    g_env_read = true;
+}
+
+bool dos_fault_hit(DosCall call) {
+    if (!g_env_read) read_env_faults();
+    Fault& f = g_faults[static_cast<int>(call)];
+    if (!f.active) return false;
+    ++f.seen;
+    if (f.nth != 0 && f.seen != f.nth) return false;
+    if (f.nth != 0) f.active = false;
+    g_last_error = f.error;
+    return true;
+}
+
+int dos_error_from_errno(int err) {
+    switch (err) {
+    case 0: return DOS_ERR_NONE;
+    case ENOENT: return DOS_ERR_FILE_NOT_FOUND;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DOS_ERR_PATH_NOT_FOUND;
+    case EMFILE: case ENFILE: return DOS_ERR_TOO_MANY_OPEN_FILES;
+    case EBADF: return DOS_ERR_INVALID_HANDLE;
+    case ENOMEM: return DOS_ERR_NOT_ENOUGH_MEMORY;
+    case EXDEV: return DOS_ERR_NOT_SAME_DEVICE;
+    case EEXIST: return DOS_ERR_FILE_EXISTS;
+    case ENOSPC: return DOS_ERR_DISK_FULL;
+    case EBUSY: return DOS_ERR_CURRENT_DIRECTORY;
+    case EIO: return DOS_ERR_WRITE_FAULT;
+    default: return DOS_ERR_ACCESS_DENIED;   // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, ...
+    }
+}

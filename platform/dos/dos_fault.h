@@ -1,0 +1,10 @@
+// Inside the DOS file services: the fault check every call makes first, and
+// the errno table the host files share.
+#pragma once
+
+#include "platform/dos/dos.h"
+
+// True (with the DOS error set) when an injected fault makes this call fail.
+bool dos_fault_hit(DosCall call);
+// The DOS error code for a host errno value.
+int dos_error_from_errno(int err);

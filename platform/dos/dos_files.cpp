@@ -1,0 +1,168 @@
+// Handles, file status, attributes, directories and renames over DOS paths:
+// each call resolves its path, honours injected faults and calls the host.
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_fault.h"
+#include "platform/dos/dos_host.h"
+
+#include <limits>
+
+namespace {
+
+bool resolve_for(DosCall call, const char* path, std::string& host) {
+    if (dos_fault_hit(call)) return false;
+    return dos_resolve(path, host);
+}
+
+uint8_t attrib_of(const doshost::Entry& e) {
+    uint8_t a = e.is_dir ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE;
+    if (e.readonly) a |= DOS_ATTR_READONLY;
+    if (e.hidden) a |= DOS_ATTR_HIDDEN;
+    return a;
+}
+
+uint32_t size32(uint64_t size) {
+    return size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                        : static_cast<uint32_t>(size);
+}
+
+}  // namespace
+
+int dos_open(const char* path, unsigned flags) {
+    std::string host;
+    if (!resolve_for(DosCall::Open, path, host)) return -1;
+    return doshost::open_file(host, flags);
+}
+
+int dos_close(int handle) {
+    if (dos_fault_hit(DosCall::Close)) {
+        doshost::close_file(handle);   // the handle is gone either way, as on DOS
+        return -1;
+    }
+    return doshost::close_file(handle);
+}
+
+int32_t dos_read(int handle, void* buffer, uint32_t count) {
+    if (dos_fault_hit(DosCall::Read)) return -1;
+    return doshost::read_file(handle, buffer, count);
+}
+
+int32_t dos_write(int handle, const void* buffer, uint32_t count) {
+    if (dos_fault_hit(DosCall::Write)) return -1;
+    return doshost::write_file(handle, buffer, count);
+}
+
+int32_t dos_seek(int handle, int32_t offset, int whence) {
+    int64_t r = doshost::seek_file(handle, offset, whence);
+    if (r > std::numeric_limits<int32_t>::max()) {
+        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
+        return -1;
+    }
+    return static_cast<int32_t>(r);
+}
+
+int32_t dos_handle_length(int handle) {
+    doshost::Entry e;
+    if (!doshost::handle_status(handle, e)) return -1;
+    return e.size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+               ? std::numeric_limits<int32_t>::max()
+               : static_cast<int32_t>(e.size);
+}
+
+int dos_get_ftime(int handle, uint16_t* date, uint16_t* time) {
+    doshost::Entry e;
+    if (!doshost::handle_status(handle, e)) return -1;
+    dos_time_to_words(e.mtime, date, time);
+    return 0;
+}
+
+int dos_set_ftime(int handle, uint16_t date, uint16_t time) {
+    std::time_t t = dos_words_to_time(date, time);
+    if (t == static_cast<std::time_t>(-1)) {
+        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
+        return -1;
+    }
+    return doshost::set_handle_mtime(handle, t) ? 0 : -1;
+}
+
+int dos_stat(const char* path, DosFileInfo* info) {
+    std::string host;
+    if (!resolve_for(DosCall::Stat, path, host)) return -1;
+    doshost::Entry e;
+    if (!doshost::stat_path(host, e)) return -1;
+    info->attrib = attrib_of(e);
+    dos_time_to_words(e.mtime, &info->date, &info->time);
+    info->size = size32(e.size);
+    info->mtime = e.mtime;
+    return 0;
+}
+
+int dos_get_attributes(const char* path, uint8_t* attrib) {
+    DosFileInfo info;
+    if (dos_stat(path, &info) != 0) return -1;
+    *attrib = info.attrib;
+    return 0;
+}
+
+int dos_set_attributes(const char* path, uint8_t attrib) {
+    std::string host;
+    if (!resolve_for(DosCall::Stat, path, host)) return -1;
+    return doshost::set_readonly(host, (attrib & DOS_ATTR_READONLY) != 0) ? 0 : -1;
+}
+
+int dos_mkdir(const char* path) {
+    std::string host;
+    if (!resolve_for(DosCall::Mkdir, path, host)) return -1;
+    return doshost::make_dir(host) ? 0 : -1;
+}
+
+int dos_rmdir(const char* path) {
+    std::string host;
+    if (!resolve_for(DosCall::Rmdir, path, host)) return -1;
+    return doshost::remove_dir(host) ? 0 : -1;
+}
+
+int dos_unlink(const char* path) {
+    std::string host;
+    if (!resolve_for(DosCall::Unlink, path, host)) return -1;
+    doshost::Entry e;
+    if (!doshost::stat_path(host, e)) return -1;
+    if (e.is_dir || e.readonly) {   // DOS deletes neither directories nor read-only files
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
+    return doshost::remove_file(host) ? 0 : -1;
+}
+
+namespace {
+
+// Both paths resolved, on one volume; false with the DOS error otherwise.
+bool resolve_pair(const char* old_path, const char* new_path, std::string& from, std::string& to) {
+    if (dos_fault_hit(DosCall::Rename)) return false;
+    std::string key_old, key_new;
+    if (!dos_volume_key(old_path, key_old) || !dos_volume_key(new_path, key_new)) return false;
+    if (key_old != key_new) {
+        dos_set_last_error(DOS_ERR_NOT_SAME_DEVICE);
+        return false;
+    }
+    return dos_resolve(old_path, from) && dos_resolve(new_path, to);
+}
+
+}  // namespace
+
+int dos_rename(const char* old_path, const char* new_path) {
+    std::string from, to;
+    if (!resolve_pair(old_path, new_path, from, to)) return -1;
+    return doshost::rename_noreplace(from, to) ? 0 : -1;
+}
+
+int dos_replace(const char* old_path, const char* new_path) {
+    std::string from, to;
+    if (!resolve_pair(old_path, new_path, from, to)) return -1;
+    return doshost::rename_replace(from, to) ? 0 : -1;
+}
+
+int dos_same_file(const char* a, const char* b) {
+    std::string ha, hb;
+    if (!dos_resolve(a, ha) || !dos_resolve(b, hb)) return 0;
+    return doshost::same_file(ha, hb) == 1 ? 1 : 0;
+}

@@ -1,0 +1,73 @@
+// What the DOS file services need from the host, one small call each; the
+// POSIX and Win32 files implement it. Every call that fails sets the DOS
+// error (dos_set_last_error) from the host's error.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace doshost {
+
+// One directory entry or one file's status.
+struct Entry {
+    std::string name;
+    bool is_dir = false;
+    bool readonly = false;
+    bool hidden = false;
+    uint64_t size = 0;
+    std::time_t mtime = 0;
+};
+
+// The network directory named by NWNET, or "" when none is set.
+std::string network_dir();
+// Joins a host directory and a name with the host's separator.
+std::string join(const std::string& dir, const std::string& name);
+// Turns a DOS host path (either separator) into the host's own form.
+std::string host_form(const std::string& dos_host_path);
+
+// Where a volume path goes when there is no network directory: Windows
+// reaches it as a UNC path; POSIX hosts cannot (false).
+bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
+                  std::string& out);
+
+// True when the host itself has a drive of this letter (Windows); a DOS
+// path on such a drive that the drive map does not take is a host path.
+bool local_drive_exists(char letter);
+
+bool stat_path(const std::string& path, Entry& out);
+bool is_directory(const std::string& path);
+// Every entry of a directory except "." and ".." and names that begin with
+// '.', which the host keeps for itself.
+bool list_dir(const std::string& dir, std::vector<Entry>& out);
+// The existing name in dir equal to name ignoring case (the exact name
+// first), or "" when there is none.
+std::string find_name_nocase(const std::string& dir, const std::string& name);
+
+int open_file(const std::string& path, unsigned dos_flags);
+int close_file(int handle);
+int32_t read_file(int handle, void* buffer, uint32_t count);
+int32_t write_file(int handle, const void* buffer, uint32_t count);
+int64_t seek_file(int handle, int64_t offset, int whence);
+bool handle_status(int handle, Entry& out);
+bool set_handle_mtime(int handle, std::time_t t);
+
+bool make_dir(const std::string& path);
+bool remove_dir(const std::string& path);
+bool remove_file(const std::string& path);
+// Rename that never replaces an existing target.
+bool rename_noreplace(const std::string& from, const std::string& to);
+// Rename that replaces an existing file target.
+bool rename_replace(const std::string& from, const std::string& to);
+bool set_readonly(const std::string& path, bool readonly);
+// 1 same file, 0 different, -1 either cannot be examined.
+int same_file(const std::string& a, const std::string& b);
+
+// Free and total bytes of the file system holding path.
+bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes);
+
+// Sets the DOS error from the host's last error (errno or GetLastError).
+void set_error_from_host();
+
+}  // namespace doshost

@@ -1,0 +1,256 @@
+// POSIX host calls of the DOS file services: file handles, status,
+// directories, renames, file identity and free space.
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_fault.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace doshost {
+
+namespace {
+
+void fill_entry(const struct stat& st, Entry& out) {
+    out.is_dir = S_ISDIR(st.st_mode);
+    out.readonly = (st.st_mode & S_IWUSR) == 0;
+    out.hidden = false;
+    out.size = out.is_dir ? 0 : static_cast<uint64_t>(st.st_size);
+    out.mtime = st.st_mtime;
+}
+
+bool fail_errno() {
+    set_error_from_host();
+    return false;
+}
+
+}  // namespace
+
+void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
+
+std::string network_dir() {
+    const char* env = std::getenv("NWNET");
+    return env ? std::string(env) : std::string();
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string host_form(const std::string& dos_host_path) { return dos_host_path; }
+
+bool unc_fallback(const std::string&, const std::string&, const std::string&, std::string&) {
+    dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
+    return false;
+}
+
+bool local_drive_exists(char) { return false; }
+
+bool stat_path(const std::string& path, Entry& out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail_errno();
+    size_t slash = path.find_last_of('/');
+    out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    fill_entry(st, out);
+    return true;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool list_dir(const std::string& dir, std::vector<Entry>& out) {
+    out.clear();
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) {
+        if (errno == ENOENT) errno = ENOTDIR;   // the directory itself is missing: path not found
+        return fail_errno();
+    }
+    while (struct dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        struct stat st;
+        if (::stat(join(dir.empty() ? "." : dir, e->d_name).c_str(), &st) != 0) continue;
+        Entry entry;
+        entry.name = e->d_name;
+        fill_entry(st, entry);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return true;
+}
+
+std::string find_name_nocase(const std::string& dir, const std::string& name) {
+    struct stat st;
+    if (::stat(join(dir, name).c_str(), &st) == 0) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return std::string();
+    std::string found;
+    while (struct dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) != 0) continue;
+        // Several host names may differ only in case: take the smallest, so
+        // that every lookup picks the same one.
+        if (found.empty() || found.compare(e->d_name) > 0) found = e->d_name;
+    }
+    ::closedir(d);
+    return found;
+}
+
+int open_file(const std::string& path, unsigned dos_flags) {
+    int flags = O_CLOEXEC;
+    switch (dos_flags & DOS_OPEN_ACCESS_MASK) {
+    case DOS_OPEN_WRITE: flags |= O_WRONLY; break;
+    case DOS_OPEN_READWRITE: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+    }
+    if (dos_flags & DOS_OPEN_CREATE) flags |= O_CREAT;
+    if (dos_flags & DOS_OPEN_TRUNCATE) flags |= O_TRUNC;
+    if (dos_flags & DOS_OPEN_EXCLUSIVE) flags |= O_EXCL;
+    if (dos_flags & DOS_OPEN_APPEND) flags |= O_APPEND;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        set_error_from_host();
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // DOS opens no directory as a file
+        ::close(fd);
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
+    return fd;
+}
+
+int close_file(int handle) {
+    if (::close(handle) != 0) {
+        set_error_from_host();
+        return -1;
+    }
+    return 0;
+}
+
+int32_t read_file(int handle, void* buffer, uint32_t count) {
+    for (;;) {
+        ssize_t n = ::read(handle, buffer, std::min<uint32_t>(count, 0x7FFFFFFF));
+        if (n >= 0) return static_cast<int32_t>(n);
+        if (errno == EINTR) continue;
+        set_error_from_host();
+        if (errno == EIO) dos_set_last_error(DOS_ERR_READ_FAULT);
+        return -1;
+    }
+}
+
+int32_t write_file(int handle, const void* buffer, uint32_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    uint32_t done = 0;
+    count = std::min<uint32_t>(count, 0x7FFFFFFF);
+    while (done < count) {
+        ssize_t n = ::write(handle, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;   // DOS reports the short write; the caller sees fewer bytes
+            set_error_from_host();
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int64_t seek_file(int handle, int64_t offset, int whence) {
+    int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
+    off_t r = ::lseek(handle, static_cast<off_t>(offset), w);
+    if (r < 0) {
+        set_error_from_host();
+        return -1;
+    }
+    return static_cast<int64_t>(r);
+}
+
+bool handle_status(int handle, Entry& out) {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return fail_errno();
+    fill_entry(st, out);
+    return true;
+}
+
+bool set_handle_mtime(int handle, std::time_t t) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = t;
+    times[1].tv_nsec = 0;
+    if (::futimens(handle, times) != 0) return fail_errno();
+    return true;
+}
+
+bool make_dir(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        if (errno == EEXIST) errno = EACCES;   // DOS: making an existing name is access denied
+        return fail_errno();
+    }
+    return true;
+}
+
+bool remove_dir(const std::string& path) {
+    if (::rmdir(path.c_str()) != 0) return fail_errno();
+    return true;
+}
+
+bool remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return fail_errno();
+    return true;
+}
+
+bool rename_noreplace(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return fail_errno();
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return fail_errno();
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno();
+    return true;
+}
+
+bool rename_replace(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno();
+    return true;
+}
+
+bool set_readonly(const std::string& path, bool readonly) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail_errno();
+    mode_t mode = st.st_mode & 07777;
+    mode = readonly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (::chmod(path.c_str(), mode) != 0) return fail_errno();
+    return true;
+}
+
+int same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return -1;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
+}
+
+bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes) {
+    struct statvfs vfs;
+    if (::statvfs(path.empty() ? "." : path.c_str(), &vfs) != 0) return fail_errno();
+    free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    total_bytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    return true;
+}
+
+}  // namespace doshost

@@ -1,0 +1,264 @@
+// Win32 host calls of the DOS file services: file handles through the C run
+// time, directory listing, identity, renames and free space through Win32.
+// Without a network directory, volume paths go to Windows as UNC paths.
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_fault.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace doshost {
+
+namespace {
+
+constexpr uint64_t kEpochDifference = 116444736000000000ULL;   // 1601 to 1970 in 100 ns
+
+std::time_t to_time(const FILETIME& ft) {
+    uint64_t v = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    if (v < kEpochDifference) return 0;
+    return static_cast<std::time_t>((v - kEpochDifference) / 10000000ULL);
+}
+
+FILETIME to_filetime(std::time_t t) {
+    uint64_t v = static_cast<uint64_t>(t) * 10000000ULL + kEpochDifference;
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(v);
+    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
+    return ft;
+}
+
+// Win32 error codes below 90 are the DOS codes themselves.
+void set_win32_error() {
+    DWORD e = GetLastError();
+    int code = DOS_ERR_ACCESS_DENIED;
+    if (e == ERROR_ALREADY_EXISTS) code = DOS_ERR_FILE_EXISTS;
+    else if (e == ERROR_DIR_NOT_EMPTY) code = DOS_ERR_ACCESS_DENIED;
+    else if (e > 0 && e < 90) code = static_cast<int>(e);
+    dos_set_last_error(code);
+}
+
+bool fail_win32() {
+    set_win32_error();
+    return false;
+}
+
+void fill_from_attributes(DWORD attrs, uint64_t size, const FILETIME& written, Entry& out) {
+    out.is_dir = (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    out.readonly = (attrs & FILE_ATTRIBUTE_READONLY) != 0;
+    out.hidden = (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    out.size = out.is_dir ? 0 : size;
+    out.mtime = to_time(written);
+}
+
+}  // namespace
+
+void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
+
+std::string network_dir() {
+    const char* env = std::getenv("NWNET");
+    return env ? std::string(env) : std::string();
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    char last = dir.back();
+    if (last == '\\' || last == '/' || last == ':') return dir + name;
+    return dir + "\\" + name;
+}
+
+std::string host_form(const std::string& dos_host_path) {
+    std::string out = dos_host_path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
+                  std::string& out) {
+    out = "\\\\" + server + "\\" + volume;
+    if (!components.empty()) out += "\\" + components;
+    return true;
+}
+
+bool local_drive_exists(char letter) {
+    if (letter < 'A' || letter > 'Z') return false;
+    return (GetLogicalDrives() >> (letter - 'A')) & 1;
+}
+
+bool stat_path(const std::string& path, Entry& out) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return fail_win32();
+    size_t slash = path.find_last_of("\\/");
+    out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    fill_from_attributes(data.dwFileAttributes, size, data.ftLastWriteTime, out);
+    return true;
+}
+
+bool is_directory(const std::string& path) {
+    DWORD attrs = GetFileAttributesA(path.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool list_dir(const std::string& dir, std::vector<Entry>& out) {
+    out.clear();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(join(dir.empty() ? "." : dir, "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND) return true;   // an empty directory
+        dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
+        return false;
+    }
+    do {
+        if (fd.cFileName[0] == '.') continue;
+        Entry entry;
+        entry.name = fd.cFileName;
+        uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
+        out.push_back(std::move(entry));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return true;
+}
+
+std::string find_name_nocase(const std::string& dir, const std::string& name) {
+    // Windows file names are matched without regard to case already.
+    return GetFileAttributesA(join(dir, name).c_str()) != INVALID_FILE_ATTRIBUTES ? name : std::string();
+}
+
+int open_file(const std::string& path, unsigned dos_flags) {
+    int flags = _O_BINARY | _O_NOINHERIT;
+    switch (dos_flags & DOS_OPEN_ACCESS_MASK) {
+    case DOS_OPEN_WRITE: flags |= _O_WRONLY; break;
+    case DOS_OPEN_READWRITE: flags |= _O_RDWR; break;
+    default: flags |= _O_RDONLY; break;
+    }
+    if (dos_flags & DOS_OPEN_CREATE) flags |= _O_CREAT;
+    if (dos_flags & DOS_OPEN_TRUNCATE) flags |= _O_TRUNC;
+    if (dos_flags & DOS_OPEN_EXCLUSIVE) flags |= _O_EXCL;
+    if (dos_flags & DOS_OPEN_APPEND) flags |= _O_APPEND;
+    if (is_directory(path)) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
+    int fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0) set_error_from_host();
+    return fd;
+}
+
+int close_file(int handle) {
+    if (_close(handle) != 0) {
+        set_error_from_host();
+        return -1;
+    }
+    return 0;
+}
+
+int32_t read_file(int handle, void* buffer, uint32_t count) {
+    int n = _read(handle, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count);
+    if (n < 0) set_error_from_host();
+    return n;
+}
+
+int32_t write_file(int handle, const void* buffer, uint32_t count) {
+    int n = _write(handle, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count);
+    if (n < 0) set_error_from_host();
+    return n;
+}
+
+int64_t seek_file(int handle, int64_t offset, int whence) {
+    int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
+    int64_t r = _lseeki64(handle, offset, w);
+    if (r < 0) set_error_from_host();
+    return r;
+}
+
+bool handle_status(int handle, Entry& out) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return fail_win32();
+    uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    fill_from_attributes(info.dwFileAttributes, size, info.ftLastWriteTime, out);
+    return true;
+}
+
+bool set_handle_mtime(int handle, std::time_t t) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    FILETIME ft = to_filetime(t);
+    if (h == INVALID_HANDLE_VALUE || !SetFileTime(h, nullptr, nullptr, &ft)) return fail_win32();
+    return true;
+}
+
+bool make_dir(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) {
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {   // DOS: making an existing name is access denied
+            dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+            return false;
+        }
+        return fail_win32();
+    }
+    return true;
+}
+
+bool remove_dir(const std::string& path) {
+    if (!RemoveDirectoryA(path.c_str())) return fail_win32();
+    return true;
+}
+
+bool remove_file(const std::string& path) {
+    if (!DeleteFileA(path.c_str())) return fail_win32();
+    return true;
+}
+
+bool rename_noreplace(const std::string& from, const std::string& to) {
+    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail_win32();
+    return true;
+}
+
+bool rename_replace(const std::string& from, const std::string& to) {
+    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail_win32();
+    return true;
+}
+
+bool set_readonly(const std::string& path, bool readonly) {
+    DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return fail_win32();
+    attrs = readonly ? (attrs | FILE_ATTRIBUTE_READONLY) : (attrs & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!SetFileAttributesA(path.c_str(), attrs)) return fail_win32();
+    return true;
+}
+
+int same_file(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    for (int i = 0; i < 2; ++i) {
+        const std::string& p = i == 0 ? a : b;
+        HANDLE h = CreateFileA(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return -1;
+        BOOL ok = GetFileInformationByHandle(h, i == 0 ? &ia : &ib);
+        CloseHandle(h);
+        if (!ok) return -1;
+    }
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+                   ia.nFileIndexLow == ib.nFileIndexLow
+               ? 1
+               : 0;
+}
+
+bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes) {
+    ULARGE_INTEGER avail, total, all_free;
+    if (!GetDiskFreeSpaceExA(path.empty() ? "." : path.c_str(), &avail, &total, &all_free)) return fail_win32();
+    free_bytes = avail.QuadPart;
+    total_bytes = total.QuadPart;
+    return true;
+}
+
+}  // namespace doshost

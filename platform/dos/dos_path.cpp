@@ -1,0 +1,218 @@
+// DOS path texts taken apart and resolved to host paths: UNC and NetWare
+// paths onto the network's volumes (names matched without regard to case),
+// mapped drives through the drive map, anything else as a host path.
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_workstation.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+DosDriveMapHook g_drive_map_hook = nullptr;
+DosDefaultServerHook g_default_server_hook = nullptr;
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Splits text at either separator, dropping empty parts.
+std::vector<std::string> split_parts(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (is_separator(c)) {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// Applies "." and ".." to names below a volume root; ".." at the root stays.
+// Other names that begin with '.' are no DOS names (the host keeps such names
+// for itself): false.
+bool append_normalised(std::vector<std::string>& out, const std::vector<std::string>& parts) {
+    for (const std::string& p : parts) {
+        if (p == ".") continue;
+        if (p == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        if (p[0] == '.') return false;
+        out.push_back(p);
+    }
+    return true;
+}
+
+std::string join_components(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) {
+        if (!text.empty()) text += '\\';
+        text += p;
+    }
+    return text;
+}
+
+bool valid_volume_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (is_separator(c) || c == ':') return false;
+    return true;
+}
+
+bool fail(int code) {
+    dos_set_last_error(code);
+    return false;
+}
+
+// Parses a NetWare path "SERVER/VOLUME:path" or "VOLUME:path" whose colon is
+// at `colon`; components go into `parts`.
+bool parse_netware(const std::string& s, size_t colon, DosParsedPath& out,
+                   std::vector<std::string>& parts) {
+    std::string prefix = s.substr(0, colon);
+    std::vector<std::string> head = split_parts(prefix);
+    size_t seps = 0;
+    for (char c : prefix) seps += is_separator(c) ? 1 : 0;
+    if (seps == 0) {
+        std::string server;
+        if (!dos_default_server(server)) return fail(DOS_ERR_PATH_NOT_FOUND);
+        out.server = server;
+        out.volume = prefix;
+    } else {
+        if (head.size() != 2 || seps != 1 || is_separator(prefix.front()) || is_separator(prefix.back()))
+            return fail(DOS_ERR_PATH_NOT_FOUND);
+        out.server = head[0];
+        out.volume = head[1];
+    }
+    if (!valid_volume_name(out.server) || !valid_volume_name(out.volume)) return fail(DOS_ERR_PATH_NOT_FOUND);
+    if (!append_normalised(parts, split_parts(s.substr(colon + 1)))) return fail(DOS_ERR_PATH_NOT_FOUND);
+    return true;
+}
+
+}  // namespace
+
+void dos_set_drive_map_hook(DosDriveMapHook hook) { g_drive_map_hook = hook; }
+void dos_set_default_server_hook(DosDefaultServerHook hook) { g_default_server_hook = hook; }
+
+bool dos_parse_path(const char* path, DosParsedPath& out) {
+    out = DosParsedPath{};
+    if (!path) return fail(DOS_ERR_PATH_NOT_FOUND);
+    std::string s(path);
+    out.trailing_separator = !s.empty() && is_separator(s.back());
+    std::vector<std::string> parts;
+
+    if (s.size() >= 2 && is_separator(s[0]) && is_separator(s[1])) {
+        std::vector<std::string> all = split_parts(s);
+        if (all.size() < 2 || !valid_volume_name(all[0]) || !valid_volume_name(all[1]))
+            return fail(DOS_ERR_PATH_NOT_FOUND);
+        out.kind = DosPathKind::Volume;
+        out.server = all[0];
+        out.volume = all[1];
+        if (!append_normalised(parts, std::vector<std::string>(all.begin() + 2, all.end())))
+            return fail(DOS_ERR_PATH_NOT_FOUND);
+        out.components_text = join_components(parts);
+        return true;
+    }
+
+    size_t colon = s.find(':');
+    if (colon == 1 && std::isalpha(static_cast<unsigned char>(s[0]))) {
+        std::string mapping;
+        if (!dos_drive_mapping(s[0], mapping)) {
+            if (!doshost::local_drive_exists(static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])))))
+                return fail(DOS_ERR_INVALID_DRIVE);
+            out.kind = DosPathKind::Host;   // a drive of the host itself (Windows)
+            out.host = s;
+            return true;
+        }
+        DosParsedPath root;
+        if (!dos_parse_path(mapping.c_str(), root) || root.kind != DosPathKind::Volume)
+            return fail(DOS_ERR_INVALID_DRIVE);
+        out.kind = DosPathKind::Volume;
+        out.server = root.server;
+        out.volume = root.volume;
+        if (!append_normalised(parts, split_parts(root.components_text)) ||
+            !append_normalised(parts, split_parts(s.substr(2))))
+            return fail(DOS_ERR_PATH_NOT_FOUND);
+        out.components_text = join_components(parts);
+        return true;
+    }
+    if (colon != std::string::npos && colon >= 2) {
+        out.kind = DosPathKind::Volume;
+        if (!parse_netware(s, colon, out, parts)) return false;
+        out.components_text = join_components(parts);
+        return true;
+    }
+
+    out.kind = DosPathKind::Host;
+    out.host = s;
+    for (char& c : out.host)
+        if (c == '\\') c = '/';
+    return true;
+}
+
+bool dos_resolve(const char* path, std::string& host_path) {
+    DosParsedPath parsed;
+    if (!dos_parse_path(path, parsed)) return false;
+    if (parsed.kind == DosPathKind::Host) {
+        host_path = doshost::host_form(parsed.host);
+        return true;
+    }
+    std::string base = doshost::network_dir();
+    if (base.empty())
+        return doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, host_path);
+    std::string dir = doshost::join(base, "volumes");
+    std::string server = doshost::find_name_nocase(dir, parsed.server);
+    if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+    dir = doshost::join(dir, server);
+    std::string volume = doshost::find_name_nocase(dir, parsed.volume);
+    if (volume.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+    dir = doshost::join(dir, volume);
+    bool exists = true;
+    for (const std::string& part : split_parts(parsed.components_text)) {
+        std::string name;
+        if (exists) name = doshost::find_name_nocase(dir, part);
+        if (name.empty()) {
+            exists = false;   // below a missing name nothing exists: keep names as given
+            name = part;
+        }
+        dir = doshost::join(dir, name);
+    }
+    host_path = dir;
+    return true;
+}
+
+bool dos_volume_key(const char* path, std::string& key) {
+    DosParsedPath parsed;
+    if (!dos_parse_path(path, parsed)) return false;
+    if (parsed.kind == DosPathKind::Host)
+        key = "host";
+    else
+        key = "volume:" + upper(parsed.server) + "/" + upper(parsed.volume);
+    return true;
+}
+
+bool dos_drive_mapping(char letter, std::string& netware_path) {
+    if (!std::isalpha(static_cast<unsigned char>(letter))) return false;
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (g_drive_map_hook) return g_drive_map_hook(drive, netware_path);
+    return dos_workstation_drive(drive, netware_path);
+}
+
+bool dos_default_server(std::string& server) {
+    if (g_default_server_hook) return g_default_server_hook(server) && !server.empty();
+    return dos_workstation_default_server(server);
+}
+
+int dos_drive_exists(char letter) {
+    std::string mapping;
+    if (dos_drive_mapping(letter, mapping)) return 1;
+    return doshost::local_drive_exists(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) ? 1 : 0;
+}

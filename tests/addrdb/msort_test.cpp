@@ -1,0 +1,373 @@
+// The external merge sort: thresholds, run files, ties, temporary
+// directories and failures injected at each step.
+#include "addrdb/msort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "addrdb/alias.h"
+#include "addrdb/syndb.h"
+#include "addrdb/text_compare.h"
+#include "platform/dos/dos.h"
+#include "recording_io.h"
+#include "test_support.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+const std::string kHeader = [] {
+    std::string h(128, '\0');
+    for (int i = 0; i < 128; ++i) h[i] = static_cast<char>(i * 7 + 3);
+    return h;
+}();
+
+RecordComparator comparator_for(uint16_t record_size) {
+    return record_size == SYNDB_RECORD_SIZE ? syndb_compare_records : alias_compare_records;
+}
+
+// A record whose key comes from a small mixed-case alphabet, so that equal
+// keys are frequent, and whose payload (not compared) is unique.
+std::string make_record(uint16_t record_size, std::mt19937& rng, uint32_t id) {
+    std::string r(record_size, '\0');
+    static const char letters[] = "abAB_z\x80";
+    int len = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < len; ++i) r[i] = letters[rng() % (sizeof letters - 1)];
+    std::string payload = "id" + std::to_string(id);
+    std::size_t at = record_size == SYNDB_RECORD_SIZE ? offsetof(SynonymRecord, user) : offsetof(AliasRecord, value);
+    std::memcpy(&r[at], payload.data(), payload.size());
+    if (record_size == SYNDB_RECORD_SIZE && rng() % 2) r[offsetof(SynonymRecord, server)] = "SsT"[rng() % 3];
+    return r;
+}
+
+std::vector<std::string> split_records(const std::string& bytes, uint16_t record_size) {
+    std::vector<std::string> out;
+    for (std::size_t at = 128; at + record_size <= bytes.size(); at += record_size)
+        out.push_back(bytes.substr(at, record_size));
+    return out;
+}
+
+std::string join(const std::vector<std::string>& records) {
+    std::string bytes = kHeader;
+    for (const auto& r : records) bytes += r;
+    return bytes;
+}
+
+// Sorts the file through a DOS handle; returns the sort's result.
+int sort_path(const std::string& path, uint16_t record_size, const char* temp_dir = nullptr) {
+    int h = dos_open(path.c_str(), DOS_OPEN_READWRITE);
+    EXPECT_GE(h, 0);
+    int result = msort_sort_file(h, 128, record_size, 0, comparator_for(record_size), temp_dir);
+    dos_close(h);
+    return result;
+}
+
+bool directory_empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
+
+void expect_sorted_permutation(const std::string& after, const std::vector<std::string>& before,
+                               uint16_t record_size) {
+    ASSERT_EQ(after.size(), 128 + before.size() * record_size);
+    EXPECT_EQ(after.substr(0, 128), kHeader);
+    auto records = split_records(after, record_size);
+    RecordComparator cmp = comparator_for(record_size);
+    for (std::size_t i = 1; i < records.size(); ++i)
+        ASSERT_LE(cmp(records[i - 1].data(), records[i].data()), 0) << "records " << i - 1 << " and " << i;
+    auto a = records, b = before;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_TRUE(a == b) << "the sorted file does not hold the same records";
+}
+
+struct CountCase {
+    uint16_t record_size;
+    uint32_t count;
+    std::size_t runs;  // run files the sort makes
+};
+
+class SortCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(SortCounts, SortsEveryRecordAndLeavesNoRunFile) {
+    const CountCase c = GetParam();
+    TempDir dir;
+    std::string tmp = dir.file("tmp");
+    std::filesystem::create_directory(tmp);
+    RecordingIo io;
+    io.env["TMP"] = tmp;
+
+    std::mt19937 rng(c.count);
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < c.count; ++i) records.push_back(make_record(c.record_size, rng, i));
+    std::string path = dir.file("DATA.DB");
+    testsupport::write_file(path, join(records));
+
+    ASSERT_EQ(sort_path(path, c.record_size), 1);
+    expect_sorted_permutation(testsupport::read_file(path), records, c.record_size);
+    // The runs, then the merged output; none when the file fits the buffer.
+    EXPECT_EQ(io.created.size(), c.runs == 0 ? 0 : c.runs + 1);
+    EXPECT_TRUE(directory_empty(tmp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, SortCounts,
+                         ::testing::Values(CountCase{360, 0, 0}, CountCase{360, 1, 0}, CountCase{360, 180, 0},
+                                           CountCase{360, 181, 1}, CountCase{160, 407, 0},
+                                           CountCase{160, 408, 1}, CountCase{160, 1000, 3},
+                                           CountCase{160, 65535, 161}, CountCase{160, 70000, 172},
+                                           CountCase{360, 70000, 387}));
+
+TEST(MsortRuns, RunsAreConsecutiveSlicesOfTheFullBufferSize) {
+    TempDir dir;
+    RecordingIo io;
+    io.env["TMP"] = dir.path();
+    std::mt19937 rng(7);
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < 1000; ++i) records.push_back(make_record(160, rng, i));
+    std::string path = dir.file("DATA.DB");
+    testsupport::write_file(path, join(records));
+    ASSERT_EQ(sort_path(path, 160), 1);
+    ASSERT_EQ(io.created.size(), 4u);
+    EXPECT_EQ(io.bytes_written[io.created[0]], 408u * 160);
+    EXPECT_EQ(io.bytes_written[io.created[1]], 408u * 160);
+    EXPECT_EQ(io.bytes_written[io.created[2]], 184u * 160);
+    EXPECT_EQ(io.created[0], dir.path() + "\\41c6167e.$$$");
+    EXPECT_EQ(io.created[1], dir.path() + "\\2781446b.$$$");
+}
+
+TEST(MsortRuns, SmallerBuffersWhenMemoryIsShort) {
+    struct Case {
+        int fail_above;
+        uint64_t run_records;  // records in the first run, 0: the sort fails
+    };
+    for (Case c : {Case{65519, 203}, Case{32759, 101}, Case{16379, 0}}) {
+        TempDir dir;
+        RecordingIo io;
+        io.env["TMP"] = dir.path();
+        io.alloc_fail_above = c.fail_above;
+        std::mt19937 rng(3);
+        std::vector<std::string> records;
+        for (uint32_t i = 0; i < 500; ++i) records.push_back(make_record(160, rng, i));
+        std::string path = dir.file("DATA.DB");
+        std::string before = join(records);
+        testsupport::write_file(path, before);
+        int result = sort_path(path, 160);
+        if (c.run_records == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(testsupport::read_file(path), before);
+            continue;
+        }
+        ASSERT_EQ(result, 1);
+        EXPECT_EQ(io.bytes_written[io.created.at(0)], c.run_records * 160);
+        expect_sorted_permutation(testsupport::read_file(path), records, 160);
+    }
+}
+
+TEST(MsortRuns, EqualRecordsComeOutInTheOrderOfTheirRuns) {
+    TempDir dir;
+    RecordingIo io;
+    io.env["TMP"] = dir.path();
+    // Four runs of 408; each holds exactly one record with the key "same",
+    // written in mixed case so that only the folding makes them equal.
+    std::vector<std::string> records;
+    std::mt19937 rng(11);
+    const char* spellings[] = {"same", "SAME", "Same", "sAmE"};
+    for (uint32_t i = 0; i < 4 * 408; ++i) {
+        std::string r = make_record(160, rng, i);
+        r[offsetof(SynonymRecord, server)] = '\0';
+        if (i % 408 == 100) std::memcpy(&r[0], spellings[i / 408], 5);
+        else if (r[0] == 's' || r[0] == 'S') r[0] = 'a';
+        records.push_back(r);
+    }
+    std::string path = dir.file("DATA.DB");
+    testsupport::write_file(path, join(records));
+    ASSERT_EQ(sort_path(path, 160), 1);
+    std::vector<std::string> same;
+    const char key[60] = "same";
+    for (const auto& r : split_records(testsupport::read_file(path), 160))
+        if (addrdb_compare_folded(r.data(), key, sizeof key) == 0) same.push_back(r.substr(0, 4));
+    EXPECT_EQ(same, (std::vector<std::string>{"same", "SAME", "Same", "sAmE"}));
+}
+
+TEST(MsortNames, TemporaryDirectoryFromArgumentTmpOrTemp) {
+    struct Case {
+        const char* argument;
+        const char* tmp;
+        const char* temp;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, "C:\\TEMP", "D:\\OTHER", "C:\\TEMP\\41c6167e.$$$"},
+        {nullptr, "C:\\TEMP\\", nullptr, "C:\\TEMP\\41c6167e.$$$"},
+        {nullptr, "C:/TEMP/", nullptr, "C:/TEMP/41c6167e.$$$"},
+        {nullptr, "C:", nullptr, "C:41c6167e.$$$"},
+        {nullptr, nullptr, "D:\\T", "D:\\T\\41c6167e.$$$"},
+        {nullptr, "", "D:\\T", "D:\\T\\41c6167e.$$$"},
+        {nullptr, nullptr, nullptr, "41c6167e.$$$"},
+        {"E:\\RUNS", "C:\\TEMP", nullptr, "E:\\RUNS\\41c6167e.$$$"},
+    };
+    for (const Case& c : cases) {
+        RecordingIo io;
+        if (c.tmp) io.env["TMP"] = c.tmp;
+        if (c.temp) io.env["TEMP"] = c.temp;
+        char name[MSORT_NAME_SIZE];
+        ASSERT_EQ(msort_make_temp_name(name, c.argument), 1);
+        EXPECT_EQ(std::string(name), c.expected);
+        ASSERT_EQ(msort_make_temp_name(name, c.argument), 1);
+        EXPECT_NE(std::string(name), c.expected) << "every name is a new draw";
+    }
+}
+
+TEST(MsortNames, GeneratorDrawsFifteenBitValues) {
+    msort_reset_names();
+    for (int i = 0; i < 100000; ++i) ASSERT_LE(msort_random15(), 0x7FFF);
+}
+
+TEST(MsortNames, DirectoryTooLongForTheNameFailsCleanly) {
+    RecordingIo io;
+    std::string dir51(51, 'd'), dir52(52, 'd');
+    char name[MSORT_NAME_SIZE];
+    EXPECT_EQ(msort_make_temp_name(name, dir51.c_str()), 1);
+    EXPECT_EQ(std::strlen(name), 64u);
+    EXPECT_EQ(msort_make_temp_name(name, dir52.c_str()), 0);
+    EXPECT_LT(std::strlen(name), MSORT_NAME_SIZE);
+}
+
+TEST(MsortNames, ExistingNamesAreSkippedAndNeverTruncated) {
+    TempDir dir;
+    RecordingIo io;
+    // The first three names the generator draws already exist.
+    std::vector<std::string> taken;
+    for (int i = 0; i < 3; ++i) {
+        char name[MSORT_NAME_SIZE];
+        ASSERT_EQ(msort_make_temp_name(name, dir.path().c_str()), 1);
+        taken.push_back(name);
+        testsupport::write_file(std::string(name).replace(dir.path().size(), 1, "/"), "keep");
+    }
+    msort_reset_names();
+    Subfile s;
+    ASSERT_EQ(msort_create_subfile(&s, dir.path().c_str()), 1);
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), std::string(s.name)), taken.end());
+    dos_close(s.fd);
+    for (const auto& name : taken)
+        EXPECT_EQ(testsupport::read_file(std::string(name).replace(dir.path().size(), 1, "/")), "keep");
+}
+
+class MsortFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tmp = dir.file("tmp");
+        std::filesystem::create_directory(tmp);
+        io.env["TMP"] = tmp;
+        std::mt19937 rng(5);
+        for (uint32_t i = 0; i < 2000; ++i) records.push_back(make_record(160, rng, i));
+        path = dir.file("DATA.DB");
+        before = join(records);
+        testsupport::write_file(path, before);
+    }
+    void expect_untouched() {
+        EXPECT_EQ(testsupport::read_file(path), before);
+        EXPECT_TRUE(directory_empty(tmp));
+        EXPECT_EQ(io.open_handles, 0);
+    }
+    TempDir dir;
+    std::string tmp;
+    RecordingIo io;
+    std::vector<std::string> records;
+    std::string path, before;
+};
+
+TEST_F(MsortFailure, RunFileThatCannotBeCreated) {
+    for (int nth : {1, 3, 5}) {  // 2000 records make 5 runs
+        io.fail_create_at = nth;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(sort_path(path, 160), 0);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("\nGODREN: Failed creating subfile '"), std::string::npos);
+        expect_untouched();
+    }
+}
+
+TEST_F(MsortFailure, MergedOutputThatCannotBeCreated) {
+    io.fail_create_at = 6;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sort_path(path, 160), 0);
+    testing::internal::GetCapturedStdout();
+    expect_untouched();
+}
+
+TEST_F(MsortFailure, WriteFailingDuringTheMerge) {
+    // Runs are written in one write each; the merged output then fails.
+    io.fail_output_write_after = 0;
+    EXPECT_EQ(sort_path(path, 160), 0);
+    expect_untouched();
+}
+
+TEST_F(MsortFailure, MissingTemporaryDirectory) {
+    io.env["TMP"] = dir.file("missing");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sort_path(path, 160), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "\nGODREN: Failed creating subfile '" + dir.file("missing") + "\\41c6167e.$$$'\n")
+        << "the message comes once, naming the first name tried";
+    expect_untouched();
+}
+
+TEST_F(MsortFailure, SmallFileNeedsNoTemporaryDirectory) {
+    io.env["TMP"] = dir.file("missing");
+    records.resize(100);
+    testsupport::write_file(path, join(records));
+    EXPECT_EQ(sort_path(path, 160), 1);
+    expect_sorted_permutation(testsupport::read_file(path), records, 160);
+    EXPECT_TRUE(io.created.empty());
+}
+
+TEST_F(MsortFailure, TemporaryDirectoryTooLong) {
+    io.env["TMP"] = tmp + "/" + std::string(60, 'x');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sort_path(path, 160), 0);
+    testing::internal::GetCapturedStdout();
+    expect_untouched();
+}
+
+TEST_F(MsortFailure, CopyBackThatFailsKeepsTheMergedRecords) {
+    io.fail_target_write_after = 0;
+    EXPECT_EQ(sort_path(path, 160), 0);
+    // The merged output stays in the temporary directory with every record.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp)) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    expect_sorted_permutation(kHeader + testsupport::read_file(left[0]), records, 160);
+}
+
+TEST_F(MsortFailure, RecordSizesThatCannotMakeARun) {
+    for (uint16_t size : {uint16_t{0}, uint16_t{32761}, uint16_t{40000}, uint16_t{65535}}) {
+        int h = dos_open(path.c_str(), DOS_OPEN_READWRITE);
+        EXPECT_EQ(msort_sort_file(h, 128, size, 0, syndb_compare_records, nullptr), 0) << size;
+        dos_close(h);
+        expect_untouched();
+    }
+}
+
+TEST_F(MsortFailure, FewHandlesSwitchToReopeningRunsPerRefill) {
+    // Two temporary files open at once: the merged output and one run.
+    io.handle_limit = 2;
+    ASSERT_EQ(sort_path(path, 160), 1);
+    expect_sorted_permutation(testsupport::read_file(path), records, 160);
+    EXPECT_TRUE(directory_empty(tmp));
+    EXPECT_LE(io.max_open_handles, 2);
+    EXPECT_GT(io.open_reads, 5) << "runs were reopened";
+}
+
+TEST_F(MsortFailure, HandlePoorFromTheFifthRun) {
+    // The output and four runs fit; the fifth run's open is refused.
+    io.handle_limit = 5;
+    ASSERT_EQ(sort_path(path, 160), 1);
+    expect_sorted_permutation(testsupport::read_file(path), records, 160);
+    EXPECT_TRUE(directory_empty(tmp));
+}
+
+}  // namespace

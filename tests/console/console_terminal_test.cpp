@@ -1,0 +1,120 @@
+// The demo program on a real terminal: run in tmux at 80 x 25, its pane must
+// show what the headless screen shows, and keys sent to it must arrive as
+// the console key codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "console/kbd.h"
+#include "console/win.h"
+#include "demo_screen.h"
+#include "platform/pcbios/headless.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testsupport::RunResult;
+
+const char* const TMUX = "/usr/bin/tmux";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class TmuxSession {
+public:
+    TmuxSession() : socket_(dir_.file("tmux.sock")) {}
+    ~TmuxSession() { run({"kill-server"}); }
+
+    RunResult run(std::vector<std::string> args) {
+        std::vector<std::string> argv = {TMUX, "-u", "-f", "/dev/null", "-S", socket_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testsupport::RunOptions options;
+        options.env["LANG"] = "C.UTF-8";
+        options.env["LC_ALL"] = "C.UTF-8";
+        options.unset_env = {"TMUX"};
+        return testsupport::run_program(argv, options);
+    }
+
+    std::string capture() { return run({"capture-pane", "-p", "-t", "demo"}).out; }
+
+    // Waits until the pane shows `text` on line `line` (any line when -1).
+    bool wait_for(const std::string& text, int line = -1) {
+        for (int i = 0; i < 200; ++i) {
+            std::vector<std::string> lines = lines_of(capture());
+            for (int n = 0; n < int(lines.size()); ++n)
+                if ((line < 0 || n == line) && lines[n].find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    testsupport::TempDir dir_;
+    std::string socket_;
+};
+
+std::string headless_demo_screen() {
+    bios_headless_start();
+    win_init();
+    demo_draw();
+    return bios_headless_dump();
+}
+
+TEST(ConsoleTerminal, PaneMatchesTheHeadlessScreenAndKeysArriveAsCodes) {
+    if (!testsupport::file_exists(TMUX)) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession tmux;
+    testsupport::TempDir dir;
+    // The shell keeps the exit status: tmux itself does not always collect it in time.
+    std::string status_file = dir.file("status");
+    RunResult started = tmux.run({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25",
+                                  "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + testsupport::bin_path("console_demo") +
+                                      "'; echo $? > '" + status_file + "'"});
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+    ASSERT_TRUE(tmux.wait_for("Keys")) << tmux.capture();
+
+    std::vector<std::string> expected = lines_of(headless_demo_screen());
+    std::vector<std::string> shown = lines_of(tmux.capture());
+    ASSERT_EQ(expected.size(), 25u);
+    shown.resize(25);
+    for (size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(shown[row], expected[row]) << "row " << row;
+
+    struct SentKey {
+        const char* name;  // as tmux send-keys names it
+        uint16_t code;
+    };
+    const SentKey keys[] = {
+        {"a", 'a'},          {"Enter", KEY_ENTER},  {"Up", KEY_UP},           {"Down", KEY_DOWN},
+        {"F1", KEY_F1},      {"F10", KEY_F10},      {"M-a", KEY_ALT_A},       {"C-Left", KEY_CTRL_LEFT},
+        {"NPage", KEY_PGDN}, {"Home", KEY_HOME},    {"DC", KEY_DEL},          {"BSpace", KEY_BS},
+        {"C-w", 23},         {"S-F1", 0x5420},
+    };
+    int row = 0;
+    for (const SentKey& key : keys) {
+        tmux.run({"send-keys", "-t", "demo", key.name});
+        char text[16];
+        std::snprintf(text, sizeof text, "key %04X", key.code);
+        // The log's rows start on screen row 3.
+        EXPECT_TRUE(tmux.wait_for(text, 3 + row % 14)) << key.name << " should give " << text << "\n" << tmux.capture();
+        ++row;
+    }
+
+    // Esc ends the program with exit code 0.
+    tmux.run({"send-keys", "-t", "demo", "Escape"});
+    for (int i = 0; i < 200 && !testsupport::file_exists(status_file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the shell may still be writing
+    ASSERT_TRUE(testsupport::file_exists(status_file)) << tmux.capture();
+    EXPECT_EQ(testsupport::read_file(status_file), "0\n");
+}
+
+}  // namespace

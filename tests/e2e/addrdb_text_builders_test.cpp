@@ -1,0 +1,265 @@
+// godren and iskeld run as the administrator runs them: exact output files,
+// messages and exit codes, and the old file kept whenever a run fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::run_program;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+const std::string kGodrenBanner =
+    "\nDorvane Mail Transport System,\nTandril Mail administration suite.\n"
+    "GODREN - create alias file for Dorvane, v1.02.\n\n";
+const std::string kIskeldBanner =
+    "\nISKELD: Dorvane File Import Synonym Database Builder v1.00\nTandril Mail administration suite.\n";
+
+std::string alias_file(const std::vector<std::pair<std::string, std::string>>& records) {
+    std::string bytes(128, '\0');
+    bytes.replace(0, 27, "v1.0 Dorvane Alias File.\r\n\x1a");
+    for (const auto& [alias, value] : records) {
+        std::string r(360, '\0');
+        r.replace(0, alias.size(), alias);
+        r.replace(180, value.size(), value);
+        bytes += r;
+    }
+    return bytes;
+}
+
+std::string synonym_header(bool bindery = false) {
+    std::string h(128, '\0');
+    if (bindery) h.replace(0, 23, "Zoriel Alias Database\n\x1a");
+    else h.replace(0, 26, "Dorvane Synonym Database\n\x1a");
+    return h;
+}
+
+std::string synonym(const std::string& syn, const std::string& user, const std::string& server = "") {
+    std::string r(160, '\0');
+    r.replace(0, syn.size(), syn);
+    r.replace(60, user.size(), user);
+    r.replace(108, server.size(), server);
+    return r;
+}
+
+struct Builder : ::testing::Test {
+    TempDir dir;
+    testsupport::RunOptions options;
+    void SetUp() override {
+        options.cwd = dir.path();
+        std::filesystem::create_directory(dir.file("tmp"));
+        options.env["TMP"] = dir.file("tmp");
+        options.unset_env = {"TEMP"};
+    }
+    testsupport::RunResult run(const std::string& program, const std::vector<std::string>& args) {
+        std::vector<std::string> argv{testsupport::bin_path(program)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, options);
+    }
+    bool tmp_empty() { return std::filesystem::is_empty(dir.file("tmp")); }
+    std::vector<std::string> names_in_dir() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+using Godren = Builder;
+
+TEST_F(Godren, CompilesAndSortsTheAliasSource) {
+    write_file(dir.file("ALIASES.TXT"),
+               "; aliases of the mail system\r\n"
+               "postmaster == admin\r\n"
+               "  Zed\t==  zed@example.org \r\n"
+               "bob==Robert==Jones\r\n"
+               "\r\n"
+               "   \r\n"
+               "no separator here\r\n"
+               " ;starts with a blank == kept\r\n"
+               "== nothing\r\n");
+    auto r = run("godren", {"ALIASES.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, kGodrenBanner + "Line 6 is malformed - ignored.\nLine 7 is malformed - ignored.\n");
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias_file({{"", "nothing"},
+                                                           {";starts with a blank", "kept"},
+                                                           {"bob", "Robert==Jones"},
+                                                           {"postmaster", "admin"},
+                                                           {"Zed", "zed@example.org"}}));
+    EXPECT_TRUE(tmp_empty());
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"ALIAS.DAT", "ALIASES.TXT", "tmp"}));
+}
+
+TEST_F(Godren, CommentsOnlyGiveTheHeaderAlone) {
+    write_file(dir.file("A.TXT"), "# one\n* two\n; three\n");
+    write_file(dir.file("ALIAS.DAT"), alias_file({{"old", "entry"}}));
+    auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias_file({})) << "every run starts the file anew";
+}
+
+TEST_F(Godren, CommandLineAndOpenFailures) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out;
+    };
+    write_file(dir.file("A.TXT"), "a==b\n");
+    const Case cases[] = {
+        {{}, 1, kGodrenBanner + "Usage: GODREN <source_file_name> <alias_file_name>\n"},
+        {{"A.TXT"}, 1, kGodrenBanner + "Usage: GODREN <source_file_name> <alias_file_name>\n"},
+        {{"MISSING.TXT", "ALIAS.DAT"}, 2, kGodrenBanner + "Error opening source file 'MISSING.TXT'.\n"},
+        {{"A.TXT", "NODIR/ALIAS.DAT"}, 2, kGodrenBanner + "Error opening output file 'NODIR/ALIAS.DAT'.\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run("godren", c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_FALSE(testsupport::file_exists(dir.file("ALIAS.DAT")));
+}
+
+TEST_F(Godren, FailedSortKeepsTheOldAliasFile) {
+    std::string source;
+    for (int i = 0; i < 300; ++i) source += "alias" + std::to_string(299 - i) + " == value\n";
+    write_file(dir.file("A.TXT"), source);
+    const std::string old = alias_file({{"old", "entry"}});
+    write_file(dir.file("ALIAS.DAT"), old);
+    options.env["TMP"] = dir.file("missing");
+    auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_NE(r.out.find("\nGODREN: Failed creating subfile '"), std::string::npos);
+    EXPECT_NE(r.out.find("Error sorting output file.\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), old);
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "ALIAS.DAT", "tmp"}));
+}
+
+TEST_F(Godren, LargeSourceGoesThroughRunFiles) {
+    std::string source;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i < 1000; ++i) {
+        char alias[16];
+        std::snprintf(alias, sizeof alias, "a%04d", (i * 7919) % 1000);
+        source += std::string(alias) + "==v\n";
+        expected.push_back({alias, "v"});
+    }
+    std::sort(expected.begin(), expected.end());
+    write_file(dir.file("A.TXT"), source);
+    auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias_file(expected));
+    EXPECT_TRUE(tmp_empty());
+}
+
+using Iskeld = Builder;
+
+const std::string kIskeldUsage =
+    "\n  Usage:  Iskeld <input_file> <output_file>\n"
+    "     - input_file:  the source text file to import\n"
+    "     - output_file: the name of the Dorvane/Zoriel Synonym Database\n\n"
+    "  Iskeld always appends to the filename specified -  this allows\n"
+    "  a single synonym file to be put together for multiple contexts.\n\n";
+
+TEST_F(Iskeld, CreatesTheDatabaseSorted) {
+    write_file(dir.file("SYN.TXT"),
+               "# synonyms\r\n"
+               "john.smith == JSMITH\r\n"
+               "Alice == ALICE\r\n"
+               "bad line\r\n"
+               "nobody ==\r\n"
+               "  lead == LEAD\r\n");
+    auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, kIskeldBanner + "\nCreating Dorvane Synonym Database 'SYN.DVN'...\n"
+                                     "Importing records...\n"
+                                     "Warning: line 4 is malformed and has been skipped.\n"
+                                     "Warning: missing username on line 5 - skipped.\n"
+                                     "\n3 entries with synonyms found: merge-sorting...\n"
+                                     "Synonym database SYN.DVN successfully updated.\n");
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), synonym_header() + synonym("  lead", "LEAD") +
+                                                  synonym("Alice", "ALICE") + synonym("john.smith", "JSMITH"));
+}
+
+TEST_F(Iskeld, AppendsKeepingAnotherBuildersHeader) {
+    write_file(dir.file("SYN.DVN"), synonym_header(true) + synonym("zz", "Z", "FS1") + synonym("mm", "M", "FS1"));
+    write_file(dir.file("SYN.TXT"), "aa == A\n");
+    auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, kIskeldBanner + "\nAppending to file 'SYN.DVN'...\nImporting records...\n"
+                                     "\n1 entry with synonyms found: merge-sorting...\n"
+                                     "Synonym database SYN.DVN successfully updated.\n");
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")),
+              synonym_header(true) + synonym("aa", "A") + synonym("mm", "M", "FS1") + synonym("zz", "Z", "FS1"));
+}
+
+TEST_F(Iskeld, TwoRunsDoubleEveryRecord) {
+    write_file(dir.file("SYN.TXT"), "b == B\na == A\n");
+    ASSERT_EQ(run("iskeld", {"SYN.TXT", "SYN.DVN"}).exit_code, 0);
+    ASSERT_EQ(run("iskeld", {"SYN.TXT", "SYN.DVN"}).exit_code, 0);
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")),
+              synonym_header() + synonym("a", "A") + synonym("a", "A") + synonym("b", "B") + synonym("b", "B"));
+}
+
+TEST_F(Iskeld, CommentsOnlyStillSortAndSucceed) {
+    write_file(dir.file("SYN.DVN"), synonym_header() + synonym("b", "B") + synonym("a", "A"));
+    write_file(dir.file("SYN.TXT"), "# nothing\n");
+    auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("\n0 entries with synonyms found: merge-sorting...\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), synonym_header() + synonym("a", "A") + synonym("b", "B"));
+}
+
+TEST_F(Iskeld, CommandLineAndFileFailures) {
+    write_file(dir.file("SYN.TXT"), "a == A\n");
+    const std::string alias = alias_file({{"a", "b"}, {"c", "d"}, {"e", "f"}, {"g", "h"}});
+    write_file(dir.file("ALIAS.DAT"), alias);
+    write_file(dir.file("SHORT.DVN"), "not a database");
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, 1, kIskeldBanner + kIskeldUsage},
+        {{"SYN.TXT"}, 1, kIskeldBanner + kIskeldUsage},
+        {{"MISSING.TXT", "SYN.DVN"}, 2, kIskeldBanner + "Error opening source file 'MISSING.TXT'.\n"},
+        {{"SYN.TXT", "NODIR/SYN.DVN"}, 4,
+         kIskeldBanner + "\nCreating Dorvane Synonym Database 'NODIR/SYN.DVN'...\n"
+                         "Error opening or creating database file.\n"},
+        {{"SYN.TXT", "ALIAS.DAT"}, 4,
+         kIskeldBanner + "\nAppending to file 'ALIAS.DAT'...\n"
+                         "Error: 'ALIAS.DAT' is not a synonym database; nothing was added to it.\n"},
+        {{"SYN.TXT", "SHORT.DVN"}, 4,
+         kIskeldBanner + "\nAppending to file 'SHORT.DVN'...\n"
+                         "Error: 'SHORT.DVN' is not a synonym database; nothing was added to it.\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run("iskeld", c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias);
+    EXPECT_EQ(read_file(dir.file("SHORT.DVN")), "not a database");
+    EXPECT_FALSE(testsupport::file_exists(dir.file("SYN.DVN")));
+}
+
+TEST_F(Iskeld, FailedSortKeepsEveryRecord) {
+    std::string source;
+    for (int i = 0; i < 500; ++i) source += "s" + std::to_string(499 - i) + " == U\n";
+    write_file(dir.file("SYN.TXT"), source);
+    options.env["TMP"] = dir.file("missing");
+    auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_NE(r.out.find("Merge sort failed. Check TEMP and TMP directories.\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("successfully"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")).size(), 128u + 500 * 160);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Handles, status, directories, renames, identity, times and free space of
+// the DOS file services.
+#include "dos_test_env.h"
+
+#include <ctime>
+
+namespace {
+
+class DosFiles : public DosNetworkTest {
+protected:
+    void SetUp() override {
+        DosNetworkTest::SetUp();
+        mkdirs("volumes/SRV1/SYS/Users/Joe");
+        mkdirs("volumes/SRV2/DATA");
+    }
+};
+
+TEST_F(DosFiles, CreateWriteReadSeekAndExclusiveCreate) {
+    const char* path = "\\\\SRV1\\SYS\\USERS\\JOE\\MSG.KTR";
+    int h = dos_open(path, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "hello world", 11), 11);
+    EXPECT_EQ(dos_seek(h, 6, DOS_SEEK_SET), 6);
+    char buf[16] = {};
+    EXPECT_EQ(dos_read(h, buf, sizeof buf), 5);
+    EXPECT_STREQ(buf, "world");
+    EXPECT_EQ(dos_read(h, buf, sizeof buf), 0);
+    EXPECT_EQ(dos_handle_length(h), 11);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/Users/Joe/MSG.KTR")), "hello world");
+
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\users\\joe\\msg.ktr", DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_EXISTS);
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\NONE.KTR", DOS_OPEN_READ), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\USERS\\JOE", DOS_OPEN_READ), -1);   // a directory is no file
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+}
+
+TEST_F(DosFiles, FileTimesRoundTripThroughDosWords) {
+    int h = dos_open("SRV1/SYS:T.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+    ASSERT_GE(h, 0);
+    uint16_t date = static_cast<uint16_t>((19 << 9) | (3 << 5) | 5);   // 5 March 1999
+    uint16_t time = static_cast<uint16_t>((14 << 11) | (7 << 5) | 4);  // 14:07:08
+    ASSERT_EQ(dos_set_ftime(h, date, time), 0);
+    uint16_t d2 = 0, t2 = 0;
+    ASSERT_EQ(dos_get_ftime(h, &d2, &t2), 0);
+    EXPECT_EQ(d2, date);
+    EXPECT_EQ(t2, time);
+    dos_close(h);
+}
+
+TEST_F(DosFiles, DirectoriesAndDeletes) {
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), 0);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\users\\joe\\kolva"), -1);   // exists, whatever its case
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    uint8_t attr = 0;
+    ASSERT_EQ(dos_get_attributes("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA", &attr), 0);
+    EXPECT_EQ(attr & DOS_ATTR_DIRECTORY, DOS_ATTR_DIRECTORY);
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), -1);
+
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/KOLVA/RO.TXT"), "x");
+    ASSERT_EQ(dos_set_attributes("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\RO.TXT", DOS_ATTR_READONLY), 0);
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\RO.TXT"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    ASSERT_EQ(dos_set_attributes("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\RO.TXT", DOS_ATTR_NORMAL), 0);
+    EXPECT_EQ(dos_rmdir("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), -1);   // not empty
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\RO.TXT"), 0);
+    EXPECT_EQ(dos_rmdir("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), 0);
+    EXPECT_FALSE(testsupport::file_exists(host("volumes/SRV1/SYS/Users/Joe/KOLVA")));
+}
+
+TEST_F(DosFiles, RenameStaysOnOneVolumeAndNeverReplaces) {
+    testsupport::write_file(host("volumes/SRV1/SYS/A.TXT"), "a");
+    testsupport::write_file(host("volumes/SRV1/SYS/B.TXT"), "b");
+    EXPECT_EQ(dos_rename("\\\\SRV1\\SYS\\A.TXT", "\\\\SRV2\\DATA\\A.TXT"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_NOT_SAME_DEVICE);
+    EXPECT_EQ(dos_rename("\\\\SRV1\\SYS\\A.TXT", "\\\\SRV1\\SYS\\b.txt"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_EXISTS);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/B.TXT")), "b");
+    EXPECT_EQ(dos_rename("\\\\SRV1\\SYS\\a.txt", "SRV1/SYS:USERS\\C.TXT"), 0);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/Users/C.TXT")), "a");
+    EXPECT_EQ(dos_replace("\\\\SRV1\\SYS\\USERS\\C.TXT", "\\\\SRV1\\SYS\\B.TXT"), 0);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/B.TXT")), "a");
+}
+
+TEST_F(DosFiles, SameFileIsIdentityNotNameSizeAndTime) {
+    mkdirs("volumes/SRV1/SYS/D1");
+    mkdirs("volumes/SRV1/SYS/D2");
+    testsupport::write_file(host("volumes/SRV1/SYS/D1/X.TXT"), "same");
+    testsupport::write_file(host("volumes/SRV1/SYS/D2/X.TXT"), "same");
+    std::filesystem::last_write_time(host("volumes/SRV1/SYS/D2/X.TXT"),
+                                     std::filesystem::last_write_time(host("volumes/SRV1/SYS/D1/X.TXT")));
+    EXPECT_EQ(dos_same_file("\\\\SRV1\\SYS\\D1\\X.TXT", "\\\\SRV1\\SYS\\D2\\X.TXT"), 0);
+    EXPECT_EQ(dos_same_file("\\\\SRV1\\SYS\\D1\\X.TXT", "\\\\srv1\\sys\\d1\\..\\D1\\x.txt"), 1);
+    EXPECT_EQ(dos_same_file("\\\\SRV1\\SYS\\D1\\X.TXT", "\\\\SRV1\\SYS\\D1\\NONE.TXT"), 0);
+}
+
+TEST_F(DosFiles, InjectedWriteFaultHitsTheNthCall) {
+    int h = dos_open("\\\\SRV1\\SYS\\F.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+    ASSERT_GE(h, 0);
+    dos_fault_set(DosCall::Write, 2, DOS_ERR_DISK_FULL);
+    EXPECT_EQ(dos_write(h, "a", 1), 1);
+    EXPECT_EQ(dos_write(h, "b", 1), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_DISK_FULL);
+    EXPECT_EQ(dos_write(h, "c", 1), 1);
+    dos_close(h);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/F.DAT")), "ac");
+}
+
+TEST(DosDateTime, WordsAndHostTimes) {
+    std::tm tm{};
+    tm.tm_year = 99;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 14;
+    tm.tm_min = 7;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    uint16_t date = 0, time = 0;
+    dos_time_to_words(t, &date, &time);
+    EXPECT_EQ(date, (19 << 9) | (3 << 5) | 5);
+    EXPECT_EQ(time, (14 << 11) | (7 << 5) | 4);   // seconds in two-second steps
+    EXPECT_EQ(dos_words_to_time(date, time), t - 1);
+
+    dos_time_to_words(0, &date, &time);           // 1970: before the DOS epoch
+    EXPECT_EQ(date, (0 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(dos_words_to_time(static_cast<uint16_t>((1 << 9) | (13 << 5) | 1), 0), static_cast<std::time_t>(-1));
+    EXPECT_EQ(dos_words_to_time(static_cast<uint16_t>((1 << 9) | (1 << 5) | 0), 0), static_cast<std::time_t>(-1));
+}
+
+TEST_F(DosFiles, FreeSpaceOfCurrentAndMappedDrives) {
+    DosDiskFree df;
+    ASSERT_EQ(dos_disk_free(0, &df), 0);
+    EXPECT_EQ(df.bytes_per_sector, 512);
+    EXPECT_EQ(df.sectors_per_cluster, 64);
+    EXPECT_LE(df.avail_clusters, df.total_clusters);
+    EXPECT_EQ(dos_disk_free('Q' - 64, &df), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
+    testsupport::write_file(host("workstation"), "drive F=SRV1/SYS:\n");
+    EXPECT_EQ(dos_disk_free('F' - 64, &df), 0);
+}
+
+}  // namespace
