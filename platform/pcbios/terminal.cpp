@@ -19,6 +19,7 @@
 #include "platform/pcbios/backend.h"
 #include "platform/pcbios/cp437.h"
 #include "platform/pcbios/keydecode.h"
+#include "platform/pcbios/termstyle.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ uint64_t local_us_since_midnight() {
     return (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000;
 }
 
-// PC colour bits are blue 1, green 2, red 4; curses has red 1, green 2, blue 4.
-short curses_colour(int pc) { return static_cast<short>((pc & 0x0A) | (pc & 1) << 2 | (pc & 4) >> 2); }
+// A terminal colour number back to the PC's numbering (the swap is its own inverse).
+int pc_index(int colour) { return (colour & 0x0A) | (colour & 1) << 2 | (colour & 4) >> 2; }
 
 class TerminalBackend : public BiosBackend {
 public:
@@ -145,37 +146,24 @@ private:
 };
 
 void TerminalBackend::draw_cell(int column, int row, BiosCell cell, bool mono, bool blink) {
-    int fg = cell.attr & 0x0F;
-    int bg = cell.attr >> 4 & 0x07;
-    bool bright_bg = (cell.attr & 0x80) != 0 && !blink;
-    attr_t attrs = (cell.attr & 0x80) != 0 && blink ? A_BLINK : A_NORMAL;
+    TermStyle style = bios_term_style(cell.attr, colours_, mono, blink);
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.blink) attrs |= A_BLINK;
+    if (style.reverse) attrs |= A_REVERSE;
+    if (style.underline) attrs |= A_UNDERLINE;
     short pair = 0;
-    char32_t glyph = cp437_to_unicode(cell.ch);
-    if (mono || colours_ == 0) {
-        // A monochrome adapter: reverse on a lit background, underline for
-        // foreground 1, nothing for black on black; bit 3 is intensity.
-        if (bg != 0 || bright_bg) attrs |= A_REVERSE;
-        else if ((fg & 7) == 0) glyph = U' ';
-        else if ((fg & 7) == 1) attrs |= A_UNDERLINE;
-        if (fg & 8) attrs |= A_BOLD;
-    } else {
-        int colours = colours_;
-        int fore = fg, back = bg;
-        if (colours == 8) {
-            if (fore & 8) attrs |= A_BOLD;  // bright foreground as bold
-            fore &= 7;
-        } else if (bright_bg) {
-            back |= 8;
-        }
-        int index = back * colours + (fore ^ 7);  // white on black is pair 0
+    if (style.fg >= 0) {
+        // Pairs are numbered by colour so that each is set up once; grey on
+        // black (PC attribute 7) is pair 0, the terminal's own.
+        int index = pc_index(style.bg) * colours_ + (pc_index(style.fg) ^ 7);
         pair = static_cast<short>(index);
         if (index != 0 && !pair_ready_[index]) {
-            short cf = static_cast<short>(curses_colour(fore & 7) | (fore & 8));
-            short cb = static_cast<short>(curses_colour(back & 7) | (back & 8));
-            init_pair(pair, cf, cb);
+            init_pair(pair, style.fg, style.bg);
             pair_ready_[index] = true;
         }
     }
+    char32_t glyph = style.hidden ? U' ' : cp437_to_unicode(cell.ch);
     wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);

@@ -88,6 +88,19 @@ TEST(ConsoleTerminal, PaneMatchesTheHeadlessScreenAndKeysArriveAsCodes) {
     shown.resize(25);
     for (size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(shown[row], expected[row]) << "row " << row;
 
+    // After the terminal shrinks and grows again the whole screen is drawn anew.
+    tmux.run({"resize-window", "-t", "demo", "-x", "50", "-y", "15"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    tmux.run({"resize-window", "-t", "demo", "-x", "80", "-y", "25"});
+    bool redrawn = false;
+    for (int i = 0; i < 100 && !redrawn; ++i) {
+        shown = lines_of(tmux.capture());
+        shown.resize(25);
+        redrawn = shown == expected;
+        if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(redrawn) << tmux.capture();
+
     struct SentKey {
         const char* name;  // as tmux send-keys names it
         uint16_t code;

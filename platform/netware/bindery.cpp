@@ -1,0 +1,329 @@
+// Bindery calls and the bindery records behind them.
+#include "platform/netware/bindery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "platform/netware/connections.h"
+#include "platform/netware/internal.h"
+
+using namespace nwsim;
+
+namespace nwsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string type_dir(const std::string& server, uint16_t type) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", type);
+    return "bindery/" + store_key(server) + "/" + hex;
+}
+
+std::string record_path(const std::string& server, const std::string& name, uint16_t type) {
+    return type_dir(server, type) + "/" + store_key(name) + ".json";
+}
+
+std::string id_text(uint32_t id) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", id);
+    return hex;
+}
+
+uint32_t id_value(const Json& text) {
+    return text.is_string() ? static_cast<uint32_t>(std::strtoul(text.get<std::string>().c_str(), nullptr, 16)) : 0;
+}
+
+// Per-process listing of a server's objects, rebuilt when a type directory changes.
+struct Listing {
+    std::map<std::string, fs::file_time_type> stamps;
+    std::vector<BinderyObject> objects;
+};
+
+std::map<std::string, Listing>& listings() {
+    static std::map<std::string, Listing> table;
+    return table;
+}
+
+bool match_wild(const char* pattern, const char* text) {
+    if (*pattern == '\0') return *text == '\0';
+    if (*pattern == '*') return match_wild(pattern + 1, text) || (*text && match_wild(pattern, text + 1));
+    if (*text == '\0') return false;
+    if (*pattern != '?' && std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*text)))
+        return false;
+    return match_wild(pattern + 1, text + 1);
+}
+
+bool load_object(const std::string& server, const std::string& name, uint16_t type, Json& out) {
+    if (name.empty() || name.size() >= NW_MAX_OBJECT_NAME_LEN) return false;
+    return store_read_json(record_path(server, name, type), out) && out.is_object();
+}
+
+uint8_t access_level(NWCONN_HANDLE conn) {
+    Json workstation;
+    std::string server = connection_server(conn);
+    if (workstation_load(workstation) && workstation.contains("access")) {
+        for (auto it = workstation["access"].begin(); it != workstation["access"].end(); ++it)
+            if (iequals(it.key(), server) && it.value().is_number()) return it.value().get<uint8_t>();
+    }
+    return BS_SUPER_READ | BS_SUPER_WRITE;
+}
+
+void copy_name(char* out, const std::string& name) {
+    if (out) std::snprintf(out, NW_MAX_OBJECT_NAME_LEN, "%s", name.c_str());
+}
+
+}  // namespace
+
+uint16_t bindery_type_from_call(uint16_t call_type) {
+    return static_cast<uint16_t>((call_type >> 8) | (call_type << 8));
+}
+
+std::vector<BinderyObject> bindery_objects(const std::string& server) {
+    std::string root = store_path("bindery/" + store_key(server));
+    std::error_code ec;
+    std::map<std::string, fs::file_time_type> stamps;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) stamps[it->path().filename().string()] = fs::last_write_time(it->path(), ec);
+    Listing& listing = listings()[upper(server)];
+    if (listing.stamps == stamps && !stamps.empty()) return listing.objects;
+    listing.stamps = stamps;
+    listing.objects.clear();
+    for (const auto& [dir, stamp] : stamps) {
+        (void)stamp;
+        for (fs::directory_iterator it(root + "/" + dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string file = it->path().filename().string();
+            if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+            Json record;
+            std::string relative = "bindery/" + store_key(server) + "/" + dir + "/" + file;
+            if (!store_read_json(relative, record) || !record.is_object()) continue;
+            BinderyObject object;
+            object.name = record.value("name", "");
+            object.type = record.value("type", uint16_t{0});
+            object.id = id_value(record["id"]);
+            object.path = relative;
+            listing.objects.push_back(object);
+        }
+    }
+    std::sort(listing.objects.begin(), listing.objects.end(),
+              [](const BinderyObject& a, const BinderyObject& b) { return a.id < b.id; });
+    return listing.objects;
+}
+
+bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out) {
+    for (const auto& object : bindery_objects(server))
+        if (object.id == id) {
+            out = object;
+            return true;
+        }
+    return false;
+}
+
+uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id, const Dn* nds,
+                        uint32_t* id_out) {
+    if (name.empty() || name.size() >= NW_MAX_OBJECT_NAME_LEN) return NWE_FAILURE;
+    StoreLockGuard lock;
+    if (!lock.held()) return NWE_FAILURE;
+    Json existing;
+    if (load_object(server, name, type, existing)) return NWE_OBJECT_ALREADY_EXISTS;
+    if (id == 0) id = store_allocate_id();
+    else if (!store_reserve_id(id)) return NWE_FAILURE;
+    if (id == 0) return NWE_FAILURE;
+    // An ID belongs to one object: the bindery's own, or the NDS object it is.
+    Dn holder;
+    if (id_index_get(id, holder) && (!nds || dn_format(holder, false) != dn_format(*nds, false))) return NWE_OBJECT_ALREADY_EXISTS;
+    for (const auto& object : bindery_objects(server))
+        if (object.id == id) return NWE_OBJECT_ALREADY_EXISTS;
+    Json record = {{"name", upper(name)}, {"type", type}, {"id", id_text(id)}, {"security", 0x31},
+                   {"properties", Json::object()}};
+    if (nds) record["nds"] = dn_format(*nds, false);
+    if (!store_write_json(record_path(server, name, type), record)) return NWE_FAILURE;
+    if (id_out) *id_out = id;
+    return 0;
+}
+
+uint16_t bindery_set_item(const std::string& server, const std::string& name, uint16_t type,
+                          const std::string& property, const std::string& bytes, uint8_t security) {
+    StoreLockGuard lock;
+    Json record;
+    if (!lock.held()) return NWE_FAILURE;
+    if (!load_object(server, name, type, record)) return NWE_NO_SUCH_OBJECT;
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X", c);
+        hex += pair;
+    }
+    record["properties"][upper(property)] = {{"set", false}, {"security", security}, {"value", hex}};
+    return store_write_json(record_path(server, name, type), record) ? 0 : NWE_FAILURE;
+}
+
+uint16_t bindery_create_set(const std::string& server, const std::string& name, uint16_t type,
+                            const std::string& property, uint8_t security) {
+    StoreLockGuard lock;
+    Json record;
+    if (!lock.held()) return NWE_FAILURE;
+    if (!load_object(server, name, type, record)) return NWE_NO_SUCH_OBJECT;
+    if (!record["properties"].contains(upper(property)))
+        record["properties"][upper(property)] = {{"set", true}, {"security", security}, {"members", Json::array()}};
+    return store_write_json(record_path(server, name, type), record) ? 0 : NWE_FAILURE;
+}
+
+uint16_t bindery_add_member(const std::string& server, const std::string& name, uint16_t type,
+                            const std::string& property, const std::string& member, uint16_t member_type) {
+    StoreLockGuard lock;
+    if (!lock.held()) return NWE_FAILURE;
+    Json record, member_record;
+    if (!load_object(server, name, type, record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, member, member_type, member_record)) return NWE_NO_SUCH_OBJECT;
+    std::string key = upper(property);
+    if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
+    Json& prop = record["properties"][key];
+    if (!prop.value("set", false)) return NWE_PROPERTY_NOT_SET;
+    std::string id = member_record.value("id", "");
+    for (const auto& m : prop["members"])
+        if (m == id) return NWE_MEMBER_ALREADY_EXISTS;
+    prop["members"].push_back(id);
+    return store_write_json(record_path(server, name, type), record) ? 0 : NWE_FAILURE;
+}
+
+uint32_t bindery_login_id(const std::string& server) {
+    std::string name = login_name();
+    Json record;
+    if (load_object(server, name, 1, record)) return id_value(record["id"]);
+    Json workstation;
+    Dn user;
+    ObjectRecord nds;
+    if (workstation_load(workstation) && dn_parse_full(workstation.value("user", ""), user) && object_load(user, nds) == 0)
+        return id_value(nds.json["id"]);
+    return 0;
+}
+
+}  // namespace nwsim
+
+NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchType, pnuint32 objID, pnstr8 objName,
+                     pnuint16 objType, pnuint8 hasPropertiesFlag, pnuint8 objFlags, pnuint8 objSecurity) {
+    int64_t forced = 0;
+    if (fault_hit("NWScanObject", forced, {searchName ? searchName : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (!searchName || !objID) return NWE_NO_SUCH_OBJECT;
+    uint32_t last = *objID == 0xFFFFFFFFu ? 0 : NWLongSwap(*objID);
+    bool from_start = *objID == 0xFFFFFFFFu;
+    uint16_t wanted = searchType == OT_WILD ? 0xFFFF : bindery_type_from_call(searchType);
+    for (const auto& object : bindery_objects(server)) {
+        if (!from_start && object.id <= last) continue;
+        if (wanted != 0xFFFF && object.type != wanted) continue;
+        if (!match_wild(searchName, object.name.c_str())) continue;
+        Json record;
+        if (!store_read_json(object.path, record)) continue;
+        *objID = NWLongSwap(object.id);
+        copy_name(objName, object.name);
+        if (objType) *objType = bindery_type_from_call(object.type);
+        if (hasPropertiesFlag) *hasPropertiesFlag = record["properties"].empty() ? 0 : 0xFF;
+        if (objFlags) *objFlags = BF_STATIC;
+        if (objSecurity) *objSecurity = record.value("security", uint8_t{0x31});
+        return 0;
+    }
+    return NWE_NO_SUCH_OBJECT;
+}
+
+NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType, const char* searchPropertyName,
+                       pnuint32 iterHandle, pnstr8 propertyName, pnuint8 propertyFlags, pnuint8 propertySecurity,
+                       pnuint8 valueAvailable, pnuint8 moreFlag) {
+    int64_t forced = 0;
+    if (fault_hit("NWScanProperty", forced, {objName ? objName : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (!objName || !searchPropertyName || !iterHandle) return NWE_NO_SUCH_OBJECT;
+    Json record;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    uint32_t index = 0;
+    uint32_t start = *iterHandle == 0xFFFFFFFFu ? 0 : *iterHandle;
+    const Json& props = record["properties"];
+    std::vector<std::string> names;
+    for (auto it = props.begin(); it != props.end(); ++it) names.push_back(it.key());
+    for (index = start; index < names.size(); ++index) {
+        if (!match_wild(searchPropertyName, names[index].c_str())) continue;
+        const Json& prop = props[names[index]];
+        bool is_set = prop.value("set", false);
+        bool has_value = is_set ? !prop["members"].empty() : !prop.value("value", "").empty();
+        if (propertyName) std::snprintf(propertyName, NW_MAX_PROPERTY_NAME_LEN, "%s", names[index].c_str());
+        if (propertyFlags) *propertyFlags = is_set ? BF_SET : BF_ITEM;
+        if (propertySecurity) *propertySecurity = prop.value("security", uint8_t{0x31});
+        if (valueAvailable) *valueAvailable = has_value ? 0xFF : 0;
+        bool more = false;
+        for (uint32_t next = index + 1; next < names.size(); ++next)
+            if (match_wild(searchPropertyName, names[next].c_str())) more = true;
+        if (moreFlag) *moreFlag = more ? 0xFF : 0;
+        *iterHandle = index + 1;
+        return 0;
+    }
+    return NWE_NO_SUCH_PROPERTY;
+}
+
+NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objName, nuint16 objType, const char* propertyName,
+                            nuint8 segmentNumber, pnuint8 segmentData, pnuint8 moreSegments, pnuint8 flags) {
+    int64_t forced = 0;
+    if (fault_hit("NWReadPropertyValue", forced, {objName ? objName : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (!objName || !propertyName || !segmentData) return NWE_NO_SUCH_OBJECT;
+    Json record;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    std::string key = upper(propertyName);
+    if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
+    const Json& prop = record["properties"][key];
+    std::string bytes;
+    bool is_set = prop.value("set", false);
+    if (is_set) {
+        for (const auto& member : prop["members"]) {
+            uint32_t id = id_value(member);
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((id >> shift) & 0xFF);
+        }
+    } else {
+        std::string hex = prop.value("value", "");
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+    }
+    size_t segments = bytes.empty() ? 1 : (bytes.size() + NW_SEGMENT_SIZE - 1) / NW_SEGMENT_SIZE;
+    if (segmentNumber == 0 || segmentNumber > segments) return NWE_NO_SUCH_SEGMENT;
+    std::memset(segmentData, 0, NW_SEGMENT_SIZE);
+    size_t from = (segmentNumber - 1) * NW_SEGMENT_SIZE;
+    if (from < bytes.size()) std::memcpy(segmentData, bytes.data() + from, std::min<size_t>(NW_SEGMENT_SIZE, bytes.size() - from));
+    if (moreSegments) *moreSegments = segmentNumber < segments ? 0xFF : 0;
+    if (flags) *flags = is_set ? BF_SET : BF_ITEM;
+    return 0;
+}
+
+NWCCODE NWAddObjectToSet(NWCONN_HANDLE conn, const char* objName, nuint16 objType, const char* propertyName,
+                         const char* memberName, nuint16 memberType) {
+    int64_t forced = 0;
+    if (fault_hit("NWAddObjectToSet", forced, {objName ? objName : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (!objName || !propertyName || !memberName) return NWE_NO_SUCH_OBJECT;
+    Json record;
+    uint16_t type = bindery_type_from_call(objType);
+    if (!load_object(server, objName, type, record)) return NWE_NO_SUCH_OBJECT;
+    std::string key = upper(propertyName);
+    if (record["properties"].contains(key)) {
+        uint8_t security = record["properties"][key].value("security", uint8_t{0x31});
+        if ((access_level(conn) & 0xF0) < (security & 0xF0)) return NWE_NO_PROPERTY_WRITE_PRIVILEGE;
+    }
+    return bindery_add_member(server, objName, type, propertyName, memberName, bindery_type_from_call(memberType));
+}
+
+NWCCODE NWGetBinderyAccessLevel(NWCONN_HANDLE conn, pnuint8 accessLevel, pnuint32 objID) {
+    int64_t forced = 0;
+    if (fault_hit("NWGetBinderyAccessLevel", forced)) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (accessLevel) *accessLevel = access_level(conn);
+    if (objID) *objID = NWLongSwap(bindery_login_id(server));
+    return 0;
+}

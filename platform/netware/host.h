@@ -1,0 +1,51 @@
+// Host services the network store needs: whole-file reads, atomic file
+// replacement, the store lock and plain file handles for stream attributes.
+// One implementation per host (host_posix.cpp; a Windows one beside it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nwhost {
+
+// Reads a whole file; false when it does not exist or cannot be read.
+bool read_file(const std::string& path, std::string& out);
+
+// Replaces path with bytes atomically: a temporary file beside it is
+// written, flushed (and synced when NWNET_SYNC=1) and renamed over it, so
+// that a reader or a crash sees the old or the new content, never a mix.
+// Missing parent directories are created.
+bool write_file_atomic(const std::string& path, const std::string& bytes);
+
+// Creates a directory and its parents; true when it exists afterwards.
+bool make_dirs(const std::string& path);
+
+// Exclusive lock on a lock file, held from construction to destruction.
+// Blocks until the lock is free. Locks nest within one process.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& lock_path);
+    ~StoreLock();
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+// Plain file handles for stream attribute values: -1 on failure.
+int open_file(const std::string& path, bool write);
+int64_t read_handle(int handle, void* buffer, uint32_t count);
+int64_t write_handle(int handle, const void* buffer, uint32_t count);
+int close_handle(int handle);
+// Renames from over to (atomically replacing it); removes a file.
+bool rename_file(const std::string& from, const std::string& to);
+bool remove_file(const std::string& path);
+// Process id, for unique temporary names.
+long process_id();
+
+// Seconds since 1970.
+int64_t now_seconds();
+
+}  // namespace nwhost

@@ -1,0 +1,137 @@
+// POSIX host services for the network store: atomic replacement by rename,
+// flock on one lock file, and file descriptors for stream attributes.
+#include "platform/netware/host.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nwhost {
+
+namespace {
+
+bool sync_wanted() {
+    const char* value = std::getenv("NWNET_SYNC");
+    return value && value[0] == '1';
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Lock nesting within this process: flock is per open file, so only the
+// outermost StoreLock takes and releases it.
+int lock_fd = -1;
+int lock_depth = 0;
+
+}  // namespace
+
+bool read_file(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        out.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool make_dirs(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    std::filesystem::path target(path);
+    if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size());
+    if (ok && sync_wanted()) ok = ::fdatasync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+StoreLock::StoreLock(const std::string& lock_path) {
+    if (lock_depth > 0) {
+        ++lock_depth;
+        held_ = true;
+        return;
+    }
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return;
+        }
+    }
+    lock_fd = fd;
+    lock_depth = 1;
+    held_ = true;
+}
+
+StoreLock::~StoreLock() {
+    if (!held_) return;
+    if (--lock_depth == 0) {
+        ::flock(lock_fd, LOCK_UN);
+        ::close(lock_fd);
+        lock_fd = -1;
+    }
+}
+
+int open_file(const std::string& path, bool write) {
+    int flags = write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+    return ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+}
+
+int64_t read_handle(int handle, void* buffer, uint32_t count) {
+    for (;;) {
+        ssize_t got = ::read(handle, buffer, count);
+        if (got < 0 && errno == EINTR) continue;
+        return got;
+    }
+}
+
+int64_t write_handle(int handle, const void* buffer, uint32_t count) {
+    return write_all(handle, static_cast<const char*>(buffer), count) ? count : -1;
+}
+
+int close_handle(int handle) { return ::close(handle); }
+
+bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace nwhost

@@ -1,0 +1,479 @@
+// Network building for nwnet, through the client calls where they exist
+// and through the store for what only an administrator's tools would make
+// (servers, volumes, bindery objects, files).
+#include "platform/netware/nwnet_build.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/netware/bindery.h"
+#include "platform/netware/connections.h"
+#include "platform/netware/internal.h"
+#include "platform/netware/schema.h"
+#include "platform/netware/trustees.h"
+
+using namespace nwsim;
+
+namespace nwnet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string code_text(const char* call, long code) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed (%ld / 0x%lX)", call, code, code & 0xFFFFFFFFL);
+    return text;
+}
+
+// Splits SERVER/VOLUME:PATH.
+bool split_netware_path(const std::string& path, std::string& server, std::string& volume, std::string& rest) {
+    size_t slash = path.find('/');
+    size_t colon = path.find(':');
+    if (slash == std::string::npos || colon == std::string::npos || colon < slash) return false;
+    server = path.substr(0, slash);
+    volume = path.substr(slash + 1, colon - slash - 1);
+    rest = path.substr(colon + 1);
+    return !server.empty() && !volume.empty();
+}
+
+// A value of an attribute's syntax in its C form, built from text.
+struct CValue {
+    uint32_t syntax = 0;
+    std::string text, second;
+    nuint32 number = 0;
+    EMail_Address_T email{};
+    Path_T path{};
+    const void* pointer = nullptr;
+};
+
+std::string make_value(const std::string& attr, const std::string& text, CValue& out) {
+    AttrDef def;
+    if (!schema_find_attr(attr, def)) return "unknown attribute \"" + attr + "\"";
+    out.syntax = def.syntax;
+    out.text = text;
+    if (syntax_is_text(def.syntax) || def.syntax == SYN_STREAM) {
+        out.pointer = out.text.c_str();
+        return "";
+    }
+    switch (def.syntax) {
+    case SYN_INTEGER: {
+        char* end = nullptr;
+        out.number = static_cast<nuint32>(std::strtoul(text.c_str(), &end, 0));
+        if (text.empty() || *end) return "\"" + text + "\" is not a number";
+        out.pointer = &out.number;
+        return "";
+    }
+    case SYN_EMAIL_ADDRESS: {
+        size_t colon = text.find(':');
+        bool typed = colon != std::string::npos && colon > 0;
+        for (size_t i = 0; typed && i < colon; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) typed = false;
+        out.email.type = typed ? static_cast<nuint32>(std::strtoul(text.c_str(), nullptr, 10)) : 0;
+        out.text = typed ? text.substr(colon + 1) : text;
+        out.email.address = out.text.data();
+        out.pointer = &out.email;
+        return "";
+    }
+    case SYN_PATH: {
+        size_t colon = text.find(':');
+        if (colon == std::string::npos) return "a path value is VOLUME_OBJECT:PATH";
+        out.text = text.substr(0, colon);
+        out.second = text.substr(colon + 1);
+        out.path.nameSpaceType = 0;
+        out.path.volumeName = out.text.data();
+        out.path.path = out.second.data();
+        out.pointer = &out.path;
+        return "";
+    }
+    default:
+        return "values of \"" + attr + "\" are not set this way";
+    }
+}
+
+struct Buffer {
+    pBuf_T buf = nullptr;
+    ~Buffer() { NWDSFreeBuf(buf); }
+};
+
+}  // namespace
+
+std::string build_base(const std::string& tree) {
+    std::string root = store_root();
+    if (root.empty()) return "NWNET is not set";
+    if (store_present()) return "";
+    if (!nwhost::make_dirs(root)) return "cannot create " + root;
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock " + root;
+    uint32_t id = store_allocate_id();
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", id);
+    Json root_record = {{"dn", "[Root]"}, {"class", "Tree Root"}, {"id", hex}, {"modified", nwhost::now_seconds()},
+                        {"attributes", Json::object()}};
+    Json workstation = {{"name_context", "[Root]"}, {"user", ""}, {"default_server", ""}, {"drives", Json::object()},
+                        {"access", Json::object()}};
+    if (!id_index_set(id, Dn{}) || !store_write_json("nds.json", root_record) || !workstation_save(workstation) ||
+        !nwhost::make_dirs(store_path("nds")) || !nwhost::make_dirs(store_path("volumes")))
+        return "cannot write the network in " + root;
+    // network.json last: its presence makes the network usable.
+    if (!store_write_json("network.json", Json{{"tree", tree}, {"created", nwhost::now_seconds()}}))
+        return "cannot write the network in " + root;
+    return "";
+}
+
+NWDSContextHandle build_context() {
+    NWDSContextHandle ctx = NWDSCreateContext();
+    if (ctx == ERR_CONTEXT_CREATION) return ctx;
+    nuint32 flags = 0;
+    NWDSGetContext(ctx, DCK_FLAGS, &flags);
+    flags |= DCV_TYPELESS_NAMES;
+    NWDSSetContext(ctx, DCK_FLAGS, &flags);
+    NWDSSetContext(ctx, DCK_NAME_CONTEXT, "[Root]");
+    return ctx;
+}
+
+std::string build_object(NWDSContextHandle ctx, const std::string& name, const std::string& cls,
+                         const std::vector<AttrText>& values) {
+    Buffer b;
+    NWDSCCODE rc = NWDSAllocBuf(0x10000, &b.buf);
+    if (rc == 0) rc = NWDSInitBuf(ctx, DSV_ADD_ENTRY, b.buf);
+    if (rc == 0) rc = NWDSPutAttrName(ctx, b.buf, "Object Class");
+    if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, SYN_CLASS_NAME, cls.c_str());
+    if (rc != 0) return code_text("building the request", rc);
+    for (const auto& value : values) {
+        CValue c;
+        std::string error = make_value(value.attr, value.value, c);
+        if (!error.empty()) return error;
+        rc = NWDSPutAttrName(ctx, b.buf, value.attr.c_str());
+        if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, c.syntax, c.pointer);
+        if (rc != 0) return code_text("NWDSPutAttrVal", rc);
+    }
+    nint32 iteration = -1;
+    rc = NWDSAddObject(ctx, name.c_str(), &iteration, FALSE, b.buf);
+    if (rc == ERR_ENTRY_ALREADY_EXISTS) return "object " + name + " exists already";
+    if (rc == ERR_NO_SUCH_ENTRY) return "a value or the container of " + name + " does not exist";
+    if (rc == ERR_NO_SUCH_CLASS) return "unknown class \"" + cls + "\"";
+    if (rc != 0) return code_text("NWDSAddObject", rc);
+    return "";
+}
+
+std::string build_values(NWDSContextHandle ctx, const std::string& name, const std::vector<AttrText>& values) {
+    Buffer b;
+    NWDSCCODE rc = NWDSAllocBuf(0x10000, &b.buf);
+    if (rc == 0) rc = NWDSInitBuf(ctx, DSV_MODIFY_ENTRY, b.buf);
+    if (rc != 0) return code_text("building the request", rc);
+    for (const auto& value : values) {
+        CValue c;
+        std::string error = make_value(value.attr, value.value, c);
+        if (!error.empty()) return error;
+        rc = NWDSPutChange(ctx, b.buf, DS_ADD_VALUE, value.attr.c_str());
+        if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, c.syntax, c.pointer);
+        if (rc != 0) return code_text("NWDSPutAttrVal", rc);
+    }
+    nint32 iteration = -1;
+    rc = NWDSModifyObject(ctx, name.c_str(), &iteration, FALSE, b.buf);
+    if (rc == ERR_NO_SUCH_ENTRY) return "object " + name + " (or a name in a value) does not exist";
+    if (rc == ERR_DUPLICATE_VALUE) return "a value given for " + name + " is there already";
+    if (rc != 0) return code_text("NWDSModifyObject", rc);
+    return "";
+}
+
+std::string build_acl(NWDSContextHandle ctx, const std::string& object, const std::string& attr,
+                      const std::string& subject, uint32_t privileges) {
+    Buffer b;
+    NWDSCCODE rc = NWDSAllocBuf(NDS_BUFFER_SIZE, &b.buf);
+    if (rc == 0) rc = NWDSInitBuf(ctx, DSV_MODIFY_ENTRY, b.buf);
+    Object_ACL_T acl{};
+    std::string attr_copy = attr, subject_copy = subject;
+    acl.protectedAttrName = attr_copy.data();
+    acl.subjectName = subject_copy.data();
+    acl.privileges = privileges;
+    if (rc == 0) rc = NWDSPutChange(ctx, b.buf, DS_ADD_VALUE, "ACL");
+    if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, SYN_OBJECT_ACL, &acl);
+    nint32 iteration = -1;
+    if (rc == 0) rc = NWDSModifyObject(ctx, object.c_str(), &iteration, FALSE, b.buf);
+    if (rc == ERR_NO_SUCH_ENTRY) return "object " + object + " or subject " + subject + " does not exist";
+    if (rc != 0) return code_text("adding the ACL", rc);
+    return "";
+}
+
+std::string build_stream(NWDSContextHandle ctx, const std::string& object, const std::string& attr,
+                         const std::string& text) {
+    NWFILE_HANDLE file = -1;
+    NWDSCCODE rc = NWDSOpenStream(ctx, object.c_str(), attr.c_str(), DS_WRITE_STREAM, &file);
+    if (rc != 0) return code_text("NWDSOpenStream", rc);
+    bool ok = text.empty() || _lwrite(file, text.data(), static_cast<nuint>(text.size())) == text.size();
+    if (_lclose(file) != 0) ok = false;
+    return ok ? "" : "cannot write the stream";
+}
+
+std::string build_server(NWDSContextHandle ctx, const std::string& name, const std::string& container,
+                         const std::vector<std::string>& volumes) {
+    std::string server = upper(name);
+    if (server.empty() || server.size() >= NW_MAX_SERVER_NAME_LEN) return "bad server name \"" + name + "\"";
+    for (char c : server)
+        if (c == '/' || c == '\\' || c == ':' || c == '.' || c == ' ') return "bad server name \"" + name + "\"";
+    if (!server_canonical(server).empty()) return "server " + server + " exists already";
+    std::vector<std::string> all{"SYS"};
+    for (const auto& v : volumes) {
+        std::string vol = upper(v);
+        if (vol.empty() || vol.size() >= NW_MAX_VOLUME_NAME_LEN || vol.find_first_of("/\\: .") != std::string::npos)
+            return "bad volume name \"" + v + "\"";
+        bool seen = false;
+        for (const auto& a : all) seen = seen || a == vol;
+        if (!seen) all.push_back(vol);
+    }
+    Json record = {{"name", server}, {"nds", ""}, {"volumes", Json::object()}};
+    if (!container.empty()) {
+        std::string error = build_object(ctx, server + "." + container, "NCP Server", {});
+        if (!error.empty()) return error;
+        record["nds"] = server + "." + container;
+    }
+    for (const auto& vol : all) {
+        std::string volume_object;
+        if (!container.empty()) {
+            volume_object = server + "_" + vol + "." + container;
+            std::string error = build_object(ctx, volume_object, "Volume",
+                                             {{"Host Server", server + "." + container}, {"Host Resource Name", vol}});
+            if (!error.empty()) return error;
+        }
+        record["volumes"][vol] = volume_object;
+        if (!nwhost::make_dirs(store_path("volumes/" + store_key(server) + "/" + store_key(vol))))
+            return "cannot create volume " + vol;
+    }
+    if (!store_write_json("servers/" + store_key(server) + ".json", record)) return "cannot write server " + server;
+    for (const char* dir : {"LOGIN", "MAIL", "PUBLIC", "SYSTEM"})
+        if (!nwhost::make_dirs(store_path("volumes/" + store_key(server) + "/SYS/" + dir))) return "cannot create SYS";
+    uint32_t id = 0;
+    if (bindery_create(server, "SUPERVISOR", 1, 0, nullptr, &id) != 0) return "cannot create SUPERVISOR";
+    Json workstation;
+    if (workstation_load(workstation) && workstation.value("default_server", "").empty()) {
+        workstation["default_server"] = server;
+        workstation_save(workstation);
+    }
+    return "";
+}
+
+std::string build_home_value(const std::string& netware_path, std::string& error) {
+    std::string server, volume, rest;
+    error.clear();
+    if (!split_netware_path(netware_path, server, volume, rest)) {
+        error = "a home directory is SERVER/VOLUME:PATH";
+        return "";
+    }
+    Json record;
+    if (!server_load(server, record)) {
+        error = "unknown server " + server;
+        return "";
+    }
+    std::string canonical = volume_canonical(server, volume);
+    std::string volume_object = canonical.empty() ? "" : record["volumes"].value(canonical, "");
+    if (volume_object.empty()) {
+        error = "volume " + server + "/" + volume + " has no NDS volume object";
+        return "";
+    }
+    return volume_object + ":" + rest;
+}
+
+std::string build_dir(const std::string& netware_path) {
+    std::string server, volume, rest;
+    if (!split_netware_path(netware_path, server, volume, rest)) return "a path is SERVER/VOLUME:PATH";
+    std::string host = volume_host_dir(server, volume);
+    if (host.empty()) return "unknown volume " + server + "/" + volume;
+    std::string part;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
+            if (part == "..") return "a path may not leave its volume";
+            if (!part.empty() && part != ".") {
+                // Reuse an entry of another case, as the server would.
+                std::string found = part;
+                std::error_code ec;
+                for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec))
+                    if (iequals(it->path().filename().string(), part)) found = it->path().filename().string();
+                host += "/" + found;
+                if (!nwhost::make_dirs(host)) return "cannot create " + netware_path;
+            }
+            part.clear();
+        } else {
+            part += rest[i];
+        }
+    }
+    return "";
+}
+
+std::string build_file(const std::string& netware_path, const std::string& content) {
+    size_t cut = netware_path.find_last_of("\\/:");
+    if (cut == std::string::npos || netware_path[cut] == '/') return "a file path is SERVER/VOLUME:PATH\\NAME";
+    std::string dir = netware_path.substr(0, cut + (netware_path[cut] == ':' ? 1 : 0));
+    std::string name = netware_path.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return "bad file name in " + netware_path;
+    std::string error = build_dir(dir);
+    if (!error.empty()) return error;
+    VolumePath target;
+    std::string server = netware_path.substr(0, netware_path.find('/'));
+    if (!volume_path_resolve(server, dir, target)) return "cannot find " + dir;
+    return nwhost::write_file_atomic(target.host + "/" + name, content) ? "" : "cannot write " + netware_path;
+}
+
+std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path, const std::string& trustee,
+                          uint16_t rights) {
+    std::string server = netware_path.substr(0, netware_path.find('/'));
+    VolumePath target;
+    if (!volume_path_resolve(server, netware_path, target)) return "path " + netware_path + " does not exist";
+    uint32_t id = 0;
+    Context* context = context_get(ctx);
+    Dn dn;
+    ObjectRecord record;
+    if (context_resolve(context, trustee.c_str(), dn) == 0 && object_load(dn, record) == 0) {
+        id = static_cast<uint32_t>(std::strtoul(record.json.value("id", "0").c_str(), nullptr, 16));
+    } else {
+        for (const auto& object : bindery_objects(target.server))
+            if (iequals(object.name, trustee)) id = object.id;
+        if (id == 0) return "trustee " + trustee + " does not exist";
+    }
+    uint16_t rc = trustee_set(target, id, rights);
+    return rc == 0 ? "" : code_text("setting the trustee", rc);
+}
+
+std::string build_bindery_object(NWDSContextHandle ctx, const std::string& server, const std::string& name,
+                                 uint16_t type, uint32_t id, const std::string& nds_name, uint32_t* id_out) {
+    std::string canonical = server_canonical(server);
+    if (canonical.empty()) return "unknown server " + server;
+    Dn dn;
+    bool linked = false;
+    if (!nds_name.empty()) {
+        ObjectRecord record;
+        Context* context = context_get(ctx);
+        if (context_resolve(context, nds_name.c_str(), dn) != 0 || object_load(dn, record) != 0)
+            return "NDS object " + nds_name + " does not exist";
+        uint32_t nds_id = static_cast<uint32_t>(std::strtoul(record.json.value("id", "0").c_str(), nullptr, 16));
+        if (id != 0 && id != nds_id) {
+            // The bindery ID given wins: the NDS object takes it.
+            Dn holder;
+            if (id_index_get(id, holder)) return "ID " + std::to_string(id) + " is in use";
+            if (!store_reserve_id(id) || !id_index_set(id, record.dn)) return "cannot write the ID index";
+            nwhost::remove_file(store_path([&] {
+                char hex[24];
+                std::snprintf(hex, sizeof hex, "ids/%08X", nds_id);
+                return std::string(hex);
+            }()));
+            record.json["id"] = [&] {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%08X", id);
+                return std::string(hex);
+            }();
+            if (!object_save(record)) return "cannot update " + nds_name;
+        } else {
+            id = nds_id;
+        }
+        dn = record.dn;
+        linked = true;
+    }
+    uint16_t rc = bindery_create(canonical, name, type, id, linked ? &dn : nullptr, id_out);
+    if (rc == NWE_OBJECT_ALREADY_EXISTS) return "bindery object " + name + " exists already";
+    if (rc != 0) return code_text("creating the bindery object", rc);
+    return "";
+}
+
+std::string build_bindery_item(const std::string& server, uint16_t type, const std::string& name,
+                               const std::string& property, const std::string& bytes, uint8_t security) {
+    uint16_t rc = bindery_set_item(server_canonical(server), name, type, property, bytes, security);
+    return rc == 0 ? "" : code_text("setting the property", rc);
+}
+
+std::string build_bindery_set(const std::string& server, uint16_t type, const std::string& name,
+                              const std::string& property, uint8_t security) {
+    uint16_t rc = bindery_create_set(server_canonical(server), name, type, property, security);
+    return rc == 0 ? "" : code_text("creating the set", rc);
+}
+
+std::string build_bindery_member(const std::string& server, uint16_t type, const std::string& name,
+                                 const std::string& property, uint16_t member_type, const std::string& member) {
+    uint16_t rc = bindery_add_member(server_canonical(server), name, type, property, member, member_type);
+    return rc == 0 ? "" : code_text("adding the member", rc);
+}
+
+std::string build_mail_options(const std::string& user, const std::string& synonym) {
+    std::string value;
+    auto item = [&value](uint8_t type, const std::string& data) {
+        value += static_cast<char>(type);
+        value += static_cast<char>(data.size() + 2);
+        value += data;
+    };
+    item(1, upper(user));
+    item(3, std::string("\x01\x00", 2));
+    item(4, synonym);
+    value += '\0';
+    return value;
+}
+
+std::string build_workstation(const std::string& context, const std::string& user, const std::string& server) {
+    Json workstation;
+    if (!workstation_load(workstation)) return "no workstation record";
+    NWDSContextHandle ctx = build_context();
+    Context* root = context_get(ctx);
+    auto full_name = [&](const std::string& name, std::string& out) {
+        Dn dn;
+        ObjectRecord record;
+        if (context_resolve(root, name.c_str(), dn) != 0) return false;
+        if (!dn.empty() && object_load(dn, record) != 0) return false;
+        out = dn.empty() ? "[Root]" : dn_format(record.dn, false);
+        return true;
+    };
+    std::string error, value;
+    if (!context.empty()) {
+        if (!full_name(context, value)) error = "context " + context + " does not exist";
+        else workstation["name_context"] = value;
+    }
+    if (error.empty() && !user.empty()) {
+        if (!full_name(user, value)) error = "user " + user + " does not exist";
+        else workstation["user"] = value;
+    }
+    if (error.empty() && !server.empty()) {
+        std::string canonical = server_canonical(server);
+        if (canonical.empty()) error = "unknown server " + server;
+        else workstation["default_server"] = canonical;
+    }
+    NWDSFreeContext(ctx);
+    if (!error.empty()) return error;
+    return workstation_save(workstation) ? "" : "cannot write the workstation";
+}
+
+std::string build_drive(char letter, const std::string& target) {
+    std::string server, volume, rest;
+    if (!std::isalpha(static_cast<unsigned char>(letter))) return "a drive is a letter";
+    if (!split_netware_path(target, server, volume, rest)) return "a drive maps SERVER/VOLUME:PATH";
+    VolumePath resolved;
+    if (!volume_path_resolve(server, target.substr(target.find('/') + 1), resolved) || !resolved.is_dir)
+        return "directory " + target + " does not exist";
+    Json workstation;
+    if (!workstation_load(workstation)) return "no workstation record";
+    std::string dir = resolved.relative;
+    for (char& c : dir)
+        if (c == '/') c = '\\';
+    workstation["drives"][std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))))] =
+        resolved.server + "/" + resolved.volume + ":" + dir;
+    return workstation_save(workstation) ? "" : "cannot write the workstation";
+}
+
+std::string build_access(const std::string& server, uint8_t level) {
+    std::string canonical = server_canonical(server);
+    if (canonical.empty()) return "unknown server " + server;
+    Json workstation;
+    if (!workstation_load(workstation)) return "no workstation record";
+    workstation["access"][canonical] = level;
+    return workstation_save(workstation) ? "" : "cannot write the workstation";
+}
+
+std::string build_schema_attr(NWDSContextHandle ctx, const std::string& name, uint32_t syntax, bool single) {
+    Attr_Info_T info{};
+    info.attrFlags = single ? DS_SINGLE_VALUED_ATTR : 0;
+    info.attrSyntaxID = syntax;
+    NWDSCCODE rc = NWDSDefineAttr(ctx, name.c_str(), &info);
+    if (rc == ERR_ATTRIBUTE_ALREADY_EXISTS) return "attribute \"" + name + "\" exists already";
+    return rc == 0 ? "" : code_text("NWDSDefineAttr", rc);
+}
+
+}  // namespace nwnet

@@ -1,0 +1,61 @@
+// Building networks for the nwnet tool: the empty network, servers and
+// volumes, NDS objects and values, bindery objects, files and trustees.
+// Each call returns "" on success or a message saying what failed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/netware/nwclient.h"
+
+namespace nwnet {
+
+// Creates the network directory's base (network.json, [Root], workstation)
+// unless a network is there already.
+std::string build_base(const std::string& tree);
+// A context at [Root] with typeless names, for the other calls.
+NWDSContextHandle build_context();
+
+// A server with its volumes (SYS always); container: where its NDS objects
+// go (NCP Server NAME, Volume NAME_VOLUME), "" for a bindery-only server.
+std::string build_server(NWDSContextHandle ctx, const std::string& name, const std::string& container,
+                         const std::vector<std::string>& volumes);
+// An NDS object of a class with attribute values given as texts.
+struct AttrText {
+    std::string attr;
+    std::string value;
+};
+std::string build_object(NWDSContextHandle ctx, const std::string& name, const std::string& cls,
+                         const std::vector<AttrText>& values);
+// Adds values to an existing object.
+std::string build_values(NWDSContextHandle ctx, const std::string& name, const std::vector<AttrText>& values);
+// The value text for a "Home Directory" of SERVER/VOLUME:PATH ("VOLUME_OBJECT:PATH").
+std::string build_home_value(const std::string& netware_path, std::string& error);
+std::string build_acl(NWDSContextHandle ctx, const std::string& object, const std::string& attr,
+                      const std::string& subject, uint32_t privileges);
+std::string build_stream(NWDSContextHandle ctx, const std::string& object, const std::string& attr,
+                         const std::string& text);
+// Directories and files on volumes (SERVER/VOLUME:PATH).
+std::string build_dir(const std::string& netware_path);
+std::string build_file(const std::string& netware_path, const std::string& content);
+// A trustee (NDS name, or a bindery object name on the path's server) with a rights mask.
+std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path, const std::string& trustee,
+                          uint16_t rights);
+// Bindery objects and properties; type is the host-order type (1 user, 3 queue).
+std::string build_bindery_object(NWDSContextHandle ctx, const std::string& server, const std::string& name,
+                                 uint16_t type, uint32_t id, const std::string& nds_name, uint32_t* id_out);
+std::string build_bindery_item(const std::string& server, uint16_t type, const std::string& name,
+                               const std::string& property, const std::string& bytes, uint8_t security);
+std::string build_bindery_set(const std::string& server, uint16_t type, const std::string& name,
+                              const std::string& property, uint8_t security);
+std::string build_bindery_member(const std::string& server, uint16_t type, const std::string& name,
+                                 const std::string& property, uint16_t member_type, const std::string& member);
+// The MAIL_OPTIONS value of a user with a synonym: items 1 (name), 3 and 4 (the synonym).
+std::string build_mail_options(const std::string& user, const std::string& synonym);
+// Workstation settings; empty arguments leave a setting as it is.
+std::string build_workstation(const std::string& context, const std::string& user, const std::string& server);
+std::string build_drive(char letter, const std::string& target);
+std::string build_access(const std::string& server, uint8_t level);
+std::string build_schema_attr(NWDSContextHandle ctx, const std::string& name, uint32_t syntax, bool single);
+
+}  // namespace nwnet

@@ -1,0 +1,223 @@
+// nwnet dump.
+#include "platform/netware/nwnet_dump.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/netware/bindery.h"
+#include "platform/netware/connections.h"
+#include "platform/netware/internal.h"
+#include "platform/netware/schema.h"
+
+using namespace nwsim;
+
+namespace nwnet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string typeless(const std::string& stored) {
+    Dn dn;
+    return dn_parse_full(stored, dn) ? dn_format(dn, true) : stored;
+}
+
+std::string rights_text(unsigned rights) {
+    static const char letters[] = "RWOCEAFMS";  // bit order 0x01 .. 0x100; 0x04 is unused
+    std::string out = "[";
+    for (int bit = 0; bit < 9; ++bit) {
+        if (bit == 2) continue;
+        if (rights & (1u << bit)) out += letters[bit];
+    }
+    return out + "]";
+}
+
+std::string value_line(uint32_t syntax, const Json& value) {
+    switch (syntax) {
+    case SYN_DIST_NAME:
+        return typeless(value.get<std::string>());
+    case SYN_EMAIL_ADDRESS:
+        return "type " + std::to_string(value.value("type", 0u)) + ", " + value.value("address", "");
+    case SYN_PATH:
+        return typeless(value.value("volume", "")) + " : " + value.value("path", "");
+    case SYN_OBJECT_ACL:
+        return "\"" + value.value("attribute", "") + "\" for " + typeless(value.value("subject", "")) + ", privileges " +
+               std::to_string(value.value("privileges", 0u));
+    default:
+        return value.is_string() ? value.get<std::string>() : value.dump();
+    }
+}
+
+void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
+    std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    Dn leaf(record.dn.begin(), record.dn.begin() + (record.dn.empty() ? 0 : 1));
+    out << indent << (record.dn.empty() ? "[Root]" : dn_format(leaf, false)) << "  (" << record.json.value("class", "")
+        << ", id " << record.json.value("id", "") << ")\n";
+    for (auto it = record.json["attributes"].begin(); it != record.json["attributes"].end(); ++it) {
+        AttrDef def;
+        if (!schema_find_attr(it.key(), def)) def = AttrDef{it.key(), SYN_CI_STRING, false};
+        for (const auto& value : it.value()) {
+            out << indent << "    " << it.key() << ": ";
+            if (def.syntax == SYN_STREAM) {
+                std::string text;
+                nwhost::read_file(store_path(object_streams_dir(record.dn) + "/" + store_key(def.name)), text);
+                out << "stream of " << text.size() << " bytes\n";
+            } else {
+                out << value_line(def.syntax, value) << "\n";
+            }
+        }
+    }
+    for (const auto& path : object_child_paths(record.dn)) {
+        ObjectRecord child;
+        if (object_load_path(path, child) == 0) dump_object(out, child, depth + 1);
+    }
+}
+
+std::vector<std::string> sorted_entries(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void dump_bindery(std::ostream& out, const std::string& server) {
+    auto objects = bindery_objects(server);
+    if (objects.empty()) return;
+    out << "  Bindery:\n";
+    static const char* type_names[] = {"?", "user", "group", "print queue", "file server"};
+    for (const auto& object : objects) {
+        Json record;
+        if (!store_read_json(object.path, record)) continue;
+        char id[16];
+        std::snprintf(id, sizeof id, "%08X", object.id);
+        out << "    " << id << "  " << (object.type < 5 ? type_names[object.type] : "type " + std::to_string(object.type))
+            << " " << object.name;
+        if (record.contains("nds")) out << "  = NDS " << typeless(record["nds"].get<std::string>());
+        out << "\n";
+        for (auto it = record["properties"].begin(); it != record["properties"].end(); ++it) {
+            const Json& prop = it.value();
+            out << "        " << it.key() << " ";
+            if (prop.value("set", false)) {
+                out << "set:";
+                for (const auto& member : prop["members"]) {
+                    BinderyObject m;
+                    uint32_t mid = static_cast<uint32_t>(std::strtoul(member.get<std::string>().c_str(), nullptr, 16));
+                    out << " " << (bindery_find_id(server, mid, m) ? m.name : member.get<std::string>());
+                }
+                out << "\n";
+            } else {
+                out << "item: " << prop.value("value", "") << "\n";
+            }
+        }
+    }
+}
+
+void dump_trustees(std::ostream& out, const std::string& server) {
+    std::string root = store_path("trustees/" + store_key(server));
+    std::error_code ec;
+    if (!fs::exists(root, ec)) return;
+    out << "  Trustees:\n";
+    std::vector<std::string> lines;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() != "#trustees.json") continue;
+        std::string relative = fs::relative(it->path().parent_path(), root, ec).generic_string();
+        std::string text;
+        Json list;
+        if (!nwhost::read_file(it->path().string(), text)) continue;
+        list = Json::parse(text, nullptr, false);
+        if (!list.is_object()) continue;
+        std::string volume = relative.substr(0, relative.find('/'));
+        std::string dir = relative.find('/') == std::string::npos ? "" : relative.substr(relative.find('/') + 1);
+        std::replace(dir.begin(), dir.end(), '/', '\\');
+        for (auto entry = list.begin(); entry != list.end(); ++entry) {
+            std::string path = volume + ":" + dir;
+            if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + entry.key();
+            for (const auto& t : entry.value())
+                lines.push_back("    " + path + "  " + t.value("name", "") + " " + rights_text(t.value("rights", 0u)));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& line : lines) out << line << "\n";
+}
+
+void dump_files(std::ostream& out, const std::string& server, const std::string& volume) {
+    std::string root = volume_host_dir(server, volume);
+    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& dir, const std::string& shown) {
+        for (const auto& name : sorted_entries(dir)) {
+            std::string path = dir + "/" + name;
+            std::string display = shown.empty() ? name : shown + "\\" + name;
+            std::error_code ec;
+            if (fs::is_directory(path, ec)) {
+                out << "      " << display << "\\\n";
+                walk(path, display);
+            } else {
+                out << "      " << display << "  (" << fs::file_size(path, ec) << " bytes)\n";
+            }
+        }
+    };
+    out << "    " << volume << ":\n";
+    walk(root, "");
+}
+
+}  // namespace
+
+bool dump_network(std::ostream& out) {
+    if (!store_present()) return false;
+    Json network, workstation;
+    store_read_json("network.json", network);
+    workstation_load(workstation);
+    out << "Network " << network.value("tree", "") << " in " << store_root() << "\n\n";
+    out << "Workstation\n";
+    out << "  name context: " << typeless(workstation.value("name_context", "[Root]")) << "\n";
+    out << "  user: " << typeless(workstation.value("user", "")) << "\n";
+    out << "  default server: " << workstation.value("default_server", "") << "\n";
+    if (workstation.contains("drives"))
+        for (auto it = workstation["drives"].begin(); it != workstation["drives"].end(); ++it)
+            out << "  drive " << it.key() << ": " << it.value().get<std::string>() << "\n";
+    if (workstation.contains("access"))
+        for (auto it = workstation["access"].begin(); it != workstation["access"].end(); ++it) {
+            char level[8];
+            std::snprintf(level, sizeof level, "0x%02X", it.value().get<unsigned>());
+            out << "  bindery access on " << it.key() << ": " << level << "\n";
+        }
+
+    out << "\nNDS tree\n";
+    ObjectRecord root;
+    if (object_load(Dn{}, root) == 0) dump_object(out, root, 1);
+
+    auto attrs = schema_defined_attrs();
+    auto classes = schema_defined_classes();
+    if (!attrs.empty() || !classes.empty()) {
+        out << "\nSchema additions\n";
+        for (const auto& a : attrs)
+            out << "  attribute \"" << a.name << "\" syntax " << a.syntax << (a.single_valued ? " single-valued" : "") << "\n";
+        for (const auto& c : classes) out << "  class \"" << c.name << "\" below \"" << c.super_class << "\"\n";
+    }
+
+    out << "\nServers\n";
+    for (const auto& file : sorted_entries(store_path("servers"))) {
+        Json server;
+        if (!store_read_json("servers/" + file, server)) continue;
+        std::string name = server.value("name", "");
+        out << "  " << name;
+        if (!server.value("nds", "").empty()) out << "  (NDS " << server.value("nds", "") << ")";
+        out << "\n";
+        for (auto it = server["volumes"].begin(); it != server["volumes"].end(); ++it) {
+            out << "  Volume " << it.key();
+            if (!it.value().get<std::string>().empty()) out << "  (NDS " << typeless(it.value().get<std::string>()) << ")";
+            out << "\n";
+        }
+        dump_bindery(out, name);
+        dump_trustees(out, name);
+        out << "  Files:\n";
+        for (auto it = server["volumes"].begin(); it != server["volumes"].end(); ++it) dump_files(out, name, it.key());
+    }
+    return true;
+}
+
+}  // namespace nwnet

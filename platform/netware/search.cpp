@@ -1,0 +1,87 @@
+// NWDSSearch: evaluates the filter over the base, its subordinates or its
+// subtree at the first call, then hands the matches out reply by reply.
+#include "platform/netware/filter.h"
+
+using namespace nwsim;
+
+namespace nwsim {
+NWDSCCODE pack_objects(const Context* context, Iteration& state, int32_t existing, pnint32 iterationHandle,
+                       Buf_T* reply);
+}
+
+namespace {
+
+std::vector<std::string> request_names(const Buf_T* buf) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    uint8_t tag = 0;
+    while (buf && buf_get_u8(buf, pos, tag)) {
+        std::string name;
+        if (tag != 'N' || !buf_get_text(buf, pos, name)) break;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Depth-first over the subtree below record, children in key order.
+void collect(const ObjectRecord& record, const FilterNode* tree, bool recurse, std::vector<std::string>& matches,
+             int32_t& searched) {
+    for (const auto& path : object_child_paths(record.dn)) {
+        ObjectRecord child;
+        if (object_load_path(path, child) != 0) continue;
+        ++searched;
+        if (filter_matches(tree, child)) matches.push_back(path);
+        if (recurse) collect(child, tree, true, matches, searched);
+    }
+}
+
+}  // namespace
+
+NWDSCCODE NWDSSearch(NWDSContextHandle handle, const char* baseObjectName, nint scope, nbool8 searchAliases,
+                     pBuf_T filter, nuint32 infoType, nbool8 allAttrs, pBuf_T attrNames, pnint32 iterationHandle,
+                     nint32 countObjectsToSearch, pnint32 countObjectsSearched, pBuf_T objectInfo) {
+    (void)searchAliases;
+    (void)countObjectsToSearch;
+    int64_t forced = 0;
+    Context* context = context_get(handle);
+    Dn base;
+    const char* given = baseObjectName ? baseObjectName : "";
+    int32_t resolved = context_resolve(context, given, base);
+    if (fault_hit("NWDSSearch", forced, {given, resolved == 0 ? dn_format(base, true) : ""}))
+        return static_cast<NWDSCCODE>(forced);
+    if (!context) return ERR_BAD_CONTEXT;
+    if (!iterationHandle || !objectInfo || !filter) return ERR_BUFFER_EMPTY;
+    if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES) return ERR_BAD_VERB;
+    if (*iterationHandle != -1) {
+        Iteration* state = iteration_get(*iterationHandle);
+        if (!state || state->kind != REPLY_SEARCH) return ERR_INVALID_HANDLE;
+        return pack_objects(context, *state, *iterationHandle, iterationHandle, objectInfo);
+    }
+    if (resolved != 0) return resolved;
+    if (filter->is_reply || filter->operation != DSV_SEARCH_FILTER) return ERR_BAD_VERB;
+    if (scope != DS_SEARCH_ENTRY && scope != DS_SEARCH_SUBORDINATES && scope != DS_SEARCH_SUBTREE) return ERR_BAD_VERB;
+    std::vector<FilterToken> tokens;
+    std::unique_ptr<FilterNode> tree;
+    if (!filter_read_tokens(filter, tokens)) return ERR_BAD_SYNTAX;
+    if (!tokens.empty() && !filter_parse(tokens, tree)) return ERR_BAD_SYNTAX;
+
+    ObjectRecord base_record;
+    int32_t rc = object_load(base, base_record);
+    if (rc != 0) return rc;
+    Iteration state;
+    state.kind = REPLY_SEARCH;
+    state.info_type = infoType;
+    state.all_attrs = allAttrs != 0;
+    if (!state.all_attrs) {
+        if (attrNames && (attrNames->is_reply || attrNames->operation != DSV_SEARCH)) return ERR_BAD_VERB;
+        state.attr_names = request_names(attrNames);
+    }
+    int32_t searched = 0;
+    if (scope != DS_SEARCH_SUBORDINATES) {
+        ++searched;
+        if (filter_matches(tree.get(), base_record)) state.paths.push_back(object_record_path(base_record.dn));
+    }
+    if (scope != DS_SEARCH_ENTRY) collect(base_record, tree.get(), scope == DS_SEARCH_SUBTREE, state.paths, searched);
+    if (countObjectsSearched) *countObjectsSearched = searched;
+    return pack_objects(context, state, -1, iterationHandle, objectInfo);
+}

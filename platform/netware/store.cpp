@@ -1,0 +1,187 @@
+// Paths, records, IDs and the lock of the network store.
+#include "platform/netware/store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/netware/nwclient.h"
+
+namespace nwsim {
+
+namespace fs = std::filesystem;
+
+std::string store_root() {
+    const char* dir = std::getenv("NWNET");
+    return dir ? std::string(dir) : std::string();
+}
+
+bool store_present() {
+    std::string root = store_root();
+    if (root.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(root + "/network.json", ec);
+}
+
+std::string store_path(const std::string& relative) { return store_root() + "/" + relative; }
+
+bool store_read_json(const std::string& relative, Json& out) {
+    std::string text;
+    if (!nwhost::read_file(store_path(relative), text)) return false;
+    out = Json::parse(text, nullptr, false);
+    return !out.is_discarded();
+}
+
+bool store_write_json(const std::string& relative, const Json& value) {
+    return nwhost::write_file_atomic(store_path(relative), value.dump(2) + "\n");
+}
+
+StoreLockGuard::StoreLockGuard() : lock_(store_path(".lock")) {}
+
+std::string store_key(const std::string& value) {
+    static const char kSafe[] = " -_$&()+,;=@[]!~'#";
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        bool edge_blank = c == ' ' && (i == 0 || i + 1 == value.size());
+        if (std::isalnum(c) && c < 0x80) {
+            out += static_cast<char>(std::toupper(c));
+        } else if (c != 0 && std::strchr(kSafe, c) && !edge_blank) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string ancestors_dir(const Dn& dn, size_t from) {
+    std::string path = "nds";
+    for (size_t i = dn.size(); i-- > from;) path += "/" + store_key(dn[i].value);
+    return path;
+}
+
+}  // namespace
+
+std::string object_record_path(const Dn& dn) {
+    if (dn.empty()) return "nds.json";
+    return ancestors_dir(dn, 1) + "/" + store_key(dn[0].value) + ".json";
+}
+
+std::string object_children_dir(const Dn& dn) { return ancestors_dir(dn, 0); }
+
+std::string object_streams_dir(const Dn& dn) {
+    std::string path = "streams";
+    for (size_t i = dn.size(); i-- > 0;) path += "/" + store_key(dn[i].value);
+    return path;
+}
+
+int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
+    std::string text;
+    if (!nwhost::read_file(store_path(relative), text)) return ERR_NO_SUCH_ENTRY;
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return ERR_STORE_FAILURE;
+    Dn stored;
+    if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
+    if (!json.contains("attributes") || !json["attributes"].is_object()) json["attributes"] = Json::object();
+    out.dn = stored;
+    out.json = std::move(json);
+    return 0;
+}
+
+int32_t object_load(const Dn& name, ObjectRecord& out) {
+    ObjectRecord record;
+    int32_t rc = object_load_path(object_record_path(name), record);
+    if (rc != 0) return rc;
+    if (record.dn.size() != name.size()) return ERR_STORE_FAILURE;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (!dn_part_matches(name[i], record.dn[i])) return ERR_NO_SUCH_ENTRY;
+    out = std::move(record);
+    return 0;
+}
+
+bool object_save(ObjectRecord& record) {
+    record.json["dn"] = dn_format(record.dn, false);
+    record.json["modified"] = nwhost::now_seconds();
+    return store_write_json(object_record_path(record.dn), record.json);
+}
+
+std::vector<std::string> object_child_keys(const Dn& dn) {
+    std::vector<std::string> keys;
+    std::error_code ec;
+    fs::directory_iterator it(store_path(object_children_dir(dn)), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
+            keys.push_back(file.substr(0, file.size() - 5));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<std::string> object_child_paths(const Dn& dn) {
+    std::vector<std::string> paths;
+    std::string dir = object_children_dir(dn);
+    for (const auto& key : object_child_keys(dn)) paths.push_back(dir + "/" + key + ".json");
+    return paths;
+}
+
+uint32_t object_child_count(const Dn& dn) { return static_cast<uint32_t>(object_child_keys(dn).size()); }
+
+uint32_t store_allocate_id() {
+    StoreLockGuard lock;
+    if (!lock.held()) return 0;
+    std::string text;
+    uint32_t next = 0x01000001;
+    if (nwhost::read_file(store_path("next-id"), text)) {
+        unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
+        if (value != 0) next = static_cast<uint32_t>(value);
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X\n", next + 1);
+    if (!nwhost::write_file_atomic(store_path("next-id"), hex)) return 0;
+    return next;
+}
+
+bool store_reserve_id(uint32_t id) {
+    StoreLockGuard lock;
+    if (!lock.held()) return false;
+    std::string text;
+    uint32_t next = 0x01000001;
+    if (nwhost::read_file(store_path("next-id"), text)) {
+        unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
+        if (value != 0) next = static_cast<uint32_t>(value);
+    }
+    if (id < next) return true;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X\n", id + 1);
+    return nwhost::write_file_atomic(store_path("next-id"), hex);
+}
+
+bool id_index_set(uint32_t id, const Dn& dn) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X", id);
+    return nwhost::write_file_atomic(store_path(std::string("ids/") + name), dn_format(dn, false) + "\n");
+}
+
+bool id_index_get(uint32_t id, Dn& dn) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X", id);
+    std::string text;
+    if (!nwhost::read_file(store_path(std::string("ids/") + name), text)) return false;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return dn_parse_full(text, dn);
+}
+
+bool workstation_load(Json& out) { return store_read_json("workstation.json", out) && out.is_object(); }
+
+bool workstation_save(const Json& value) { return store_write_json("workstation.json", value); }
+
+}  // namespace nwsim

@@ -1,0 +1,78 @@
+// The network store: the directory named by NWNET, one small JSON file per
+// NDS object, bindery object, server and trustee list (layout in README.md,
+// "Architecture"). Every change re-reads and writes under the store lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/netware/host.h"
+#include "platform/netware/names.h"
+
+namespace nwsim {
+
+using Json = nlohmann::json;
+
+// The network directory ("" when NWNET is unset) and whether a network is there.
+std::string store_root();
+bool store_present();
+// Full host path of a path relative to the network directory.
+std::string store_path(const std::string& relative);
+bool store_read_json(const std::string& relative, Json& out);
+bool store_write_json(const std::string& relative, const Json& value);
+
+// The store lock, held from re-reading a record to writing it back.
+class StoreLockGuard {
+public:
+    StoreLockGuard();
+    bool held() const { return lock_.held(); }
+
+private:
+    nwhost::StoreLock lock_;
+};
+
+// File-name form of a name part or bindery name: upper case, with every
+// character outside letters, digits and a few safe marks written %XX.
+std::string store_key(const std::string& value);
+
+// NDS objects. The root's record is "nds.json"; an object's record is
+// "nds/<ancestors' keys>/<key>.json" and its subordinates live in the
+// directory of the same name without ".json".
+std::string object_record_path(const Dn& dn);
+std::string object_children_dir(const Dn& dn);
+std::string object_streams_dir(const Dn& dn);
+
+struct ObjectRecord {
+    Dn dn;      // full typed name as stored
+    Json json;  // {"dn", "class", "id", "modified", "attributes": {name: [values]}}
+};
+
+// Loads the object a resolved name names; types given in the name must
+// match the stored ones. 0, ERR_NO_SUCH_ENTRY or ERR_STORE_FAILURE.
+int32_t object_load(const Dn& name, ObjectRecord& out);
+bool object_save(ObjectRecord& record);
+// Loads a record by its path relative to the store (from object_child_paths).
+int32_t object_load_path(const std::string& relative, ObjectRecord& out);
+// The record paths of the objects directly below, sorted by key.
+std::vector<std::string> object_child_paths(const Dn& dn);
+// The full keys (upper case) of the objects directly below, sorted.
+std::vector<std::string> object_child_keys(const Dn& dn);
+// Number of objects directly below.
+uint32_t object_child_count(const Dn& dn);
+
+// Object IDs: one counter for NDS and bindery objects, and the index
+// "ids/<8 hex digits>" from an ID to the NDS object that carries it.
+uint32_t store_allocate_id();
+// Keeps the counter past an ID given from outside (fixtures).
+bool store_reserve_id(uint32_t id);
+bool id_index_set(uint32_t id, const Dn& dn);
+bool id_index_get(uint32_t id, Dn& dn);
+
+// The workstation record ("workstation.json").
+bool workstation_load(Json& out);
+bool workstation_save(const Json& value);
+
+}  // namespace nwsim

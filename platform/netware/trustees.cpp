@@ -1,0 +1,115 @@
+// NWAddTrustee and NWAddTrusteeToDirectory over per-directory trustee lists.
+#include "platform/netware/trustees.h"
+
+#include <cstdio>
+
+#include "platform/netware/bindery.h"
+#include "platform/netware/connections.h"
+#include "platform/netware/internal.h"
+
+using namespace nwsim;
+
+namespace nwsim {
+
+namespace {
+
+// Directory of the list, and the key of the entry in it.
+void list_location(const VolumePath& target, std::string& dir, std::string& key) {
+    std::string relative = target.relative;
+    if (target.is_dir) {
+        key = ".";
+    } else {
+        size_t slash = relative.rfind('/');
+        key = upper(slash == std::string::npos ? relative : relative.substr(slash + 1));
+        relative = slash == std::string::npos ? "" : relative.substr(0, slash);
+    }
+    dir = "trustees/" + store_key(target.server) + "/" + store_key(target.volume);
+    if (!relative.empty()) dir += "/" + relative;
+}
+
+// The name the trustee ID stands for, for people reading the list.
+bool trustee_name(const std::string& server, uint32_t id, std::string& name) {
+    Dn dn;
+    if (id_index_get(id, dn)) {
+        ObjectRecord record;
+        if (object_load(dn, record) == 0) {
+            name = dn_format(record.dn, true);
+            return true;
+        }
+    }
+    BinderyObject object;
+    if (bindery_find_id(server, id, object)) {
+        name = object.name + " (bindery)";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string trustee_file(const VolumePath& target) {
+    std::string dir, key;
+    list_location(target, dir, key);
+    return dir + "/#trustees.json";
+}
+
+bool trustee_list(const VolumePath& target, Json& entries) {
+    Json list;
+    if (!store_read_json(trustee_file(target), list) || !list.is_object()) return false;
+    entries = list;
+    return true;
+}
+
+uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights) {
+    std::string name;
+    if (!trustee_name(target.server, id, name)) return NWE_NO_SUCH_OBJECT;
+    std::string dir, key;
+    list_location(target, dir, key);
+    char id_hex[16];
+    std::snprintf(id_hex, sizeof id_hex, "%08X", id);
+    StoreLockGuard lock;
+    if (!lock.held()) return NWE_FAILURE;
+    Json list;
+    if (!store_read_json(dir + "/#trustees.json", list) || !list.is_object()) list = Json::object();
+    Json& entries = list[key];
+    if (!entries.is_array()) entries = Json::array();
+    bool replaced = false;
+    for (auto& entry : entries)
+        if (entry.value("id", "") == id_hex) {
+            entry["rights"] = rights;
+            entry["name"] = name;
+            replaced = true;
+        }
+    if (!replaced) entries.push_back({{"id", id_hex}, {"name", name}, {"rights", rights}});
+    return store_write_json(dir + "/#trustees.json", list) ? 0 : NWE_FAILURE;
+}
+
+}  // namespace nwsim
+
+namespace {
+
+NWCCODE add_trustee(const char* call, NWCONN_HANDLE conn, const char* path, nuint32 id, nuint16 rights,
+                    bool directory_only) {
+    int64_t forced = 0;
+    if (fault_hit(call, forced, {path ? path : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    if (!path) return NWE_INVALID_PATH;
+    VolumePath target;
+    if (!volume_path_resolve(server, path, target)) return NWE_INVALID_PATH;
+    if (directory_only && !target.is_dir) return NWE_INVALID_PATH;
+    return trustee_set(target, NWLongSwap(id), rights);
+}
+
+}  // namespace
+
+NWCCODE NWAddTrusteeToDirectory(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, nuint32 trusteeID,
+                                nuint8 rightsMask) {
+    (void)dirHandle;
+    return add_trustee("NWAddTrusteeToDirectory", conn, path, trusteeID, rightsMask, true);
+}
+
+NWCCODE NWAddTrustee(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, nuint32 objID, nuint16 rightsMask) {
+    (void)dirHandle;
+    return add_trustee("NWAddTrustee", conn, path, objID, rightsMask, false);
+}

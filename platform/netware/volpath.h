@@ -1,0 +1,22 @@
+// Resolving NetWare paths ("VOLUME:DIR\FILE", "SERVER/VOLUME:...") onto the
+// host files of the store's volumes, matching names without regard to case.
+#pragma once
+
+#include <string>
+
+namespace nwsim {
+
+struct VolumePath {
+    std::string server;     // canonical server name
+    std::string volume;     // canonical volume name
+    std::string relative;   // host components below the volume, '/' separated ("" = root)
+    std::string host;       // full host path
+    bool is_dir = false;
+};
+
+// Resolves path on default_server (when the path names no server); false
+// when the server, volume or any component does not exist, or when the path
+// would leave the volume.
+bool volume_path_resolve(const std::string& default_server, const std::string& path, VolumePath& out);
+
+}  // namespace nwsim
