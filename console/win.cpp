@@ -134,6 +134,9 @@ void win_restore_under(WinRecord* rec) {
 void win_open(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t flags, uint8_t attr, uint8_t fill) {
     auto* rec = new (std::nothrow) WinRecord{};
     if (rec == nullptr) return;  // no memory: the window is not opened
+    // A window of no cells would draw its corners outside what it saves.
+    w = std::max<int16_t>(w, 1);
+    h = std::max<int16_t>(h, 1);
     WinRecord* below = win_top;
     below->next = rec;
     rec->prev = below;
