@@ -5,9 +5,10 @@
 #include "addrdb/msort.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/list.h"
@@ -59,8 +60,8 @@ bool write_full(int handle, const void* buffer, uint32_t size) {
 }
 
 // Sorts n records in place by sorting pointers to them, then gathering.
-bool sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparator cmp) {
-    if (n < 2) return true;
+void sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparator cmp) {
+    if (n < 2) return;
     std::vector<const char*> order(n);
     for (uint32_t i = 0; i < n; ++i) order[i] = records + static_cast<std::size_t>(i) * record_size;
     std::sort(order.begin(), order.end(), [cmp](const char* a, const char* b) { return cmp(a, b) < 0; });
@@ -68,12 +69,11 @@ bool sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparato
     for (uint32_t i = 0; i < n; ++i)
         std::memcpy(sorted.data() + static_cast<std::size_t>(i) * record_size, order[i], record_size);
     std::memcpy(records, sorted.data(), sorted.size());
-    return true;
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
 
-// Everything one sort holds, released once by sort_cleanup.
+// Everything one sort holds, released once by sort_fail or at the end.
 struct SortState {
     uint16_t record_size = 0;
     RecordComparator cmp = nullptr;
@@ -111,8 +111,9 @@ int sort_fail(SortState& st) {
 
 int sort_in_memory(SortState& st, int fd, int32_t offset, uint32_t count) {
     uint32_t bytes = count * st.record_size;
-    bool ok = read_full(fd, st.work, bytes) && sort_block(st.work, count, st.record_size, st.cmp) &&
-              io().seek(fd, offset, SEEK_SET) == offset && write_full(fd, st.work, bytes);
+    bool ok = read_full(fd, st.work, bytes);
+    if (ok) sort_block(st.work, count, st.record_size, st.cmp);
+    ok = ok && io().seek(fd, offset, SEEK_SET) == offset && write_full(fd, st.work, bytes);
     io().release(st.work);
     st.work = nullptr;
     list_clear(&st.runs);
@@ -378,6 +379,8 @@ int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count
 
     if (count < max_per_run) return sort_in_memory(st, fd, offset, count);
 
+    // The run list counts in 16 bits.
+    if ((count - 1) / max_per_run + 1 > static_cast<uint32_t>(INT16_MAX)) return sort_fail(st);
     if (!make_runs(st, fd, count, max_per_run, temp_dir)) return sort_fail(st);
     io().release(st.work);
     st.work = nullptr;

@@ -67,7 +67,8 @@ void win_init() {
     win_frame_style_number = 0;
     vid_attr = 7;
     g_base = new WinRecord{};
-    g_base->width = vid_columns;
+    // The screen size before the BIOS column count is read: 80 x 25.
+    g_base->width = 80;
     g_base->height = vid_rows;
     g_base->attr = 7;
     g_base->fill = ' ';
@@ -134,6 +135,9 @@ void win_restore_under(WinRecord* rec) {
 void win_open(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t flags, uint8_t attr, uint8_t fill) {
     auto* rec = new (std::nothrow) WinRecord{};
     if (rec == nullptr) return;  // no memory: the window is not opened
+    // A window of no cells would draw its corners outside what it saves.
+    w = std::max<int16_t>(w, 1);
+    h = std::max<int16_t>(h, 1);
     WinRecord* below = win_top;
     below->next = rec;
     rec->prev = below;

@@ -34,7 +34,7 @@ bool is_name_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 }
 
 // A random number in 0 to 32767, as the DOS run time's rand gives it.
-int rand15() { return std::rand() & 0x7FFF; }
+[[maybe_unused]] int rand15() { return std::rand() & 0x7FFF; }
 
 // The directory part of a path, keeping the separator or ':' that ends it.
 std::string directory_of(const char* path) {
@@ -45,10 +45,14 @@ std::string directory_of(const char* path) {
 
 // Creates a new empty file beside dest for the copy to go into.
 int create_beside(const char* dest, std::string& temp) {
+    // The name comes from a counter and the clock, not from rand(): the
+    // caller's random sequence stays its own.
+    static uint32_t counter = 0;
     std::string dir = directory_of(dest);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[16];
-        std::snprintf(name, sizeof name, "$CP%05X.$$$", (rand15() << 5 ^ attempt ^ static_cast<int>(fsys_host_tick_count())) & 0xFFFFF);
+        uint32_t number = (fsys_host_tick_count() * 31u + ++counter) & 0xFFFFFu;
+        std::snprintf(name, sizeof name, "$CP%05X.$$$", static_cast<unsigned>(number));
         temp = dir + name;
         int h = dos_open(temp.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
         if (h >= 0) return h;

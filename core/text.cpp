@@ -2,6 +2,8 @@
 // small state machines over a text), code page 437 casing and substring search.
 #include "core/text.h"
 
+#include "core/txt.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -43,12 +45,6 @@ struct OutArea {
 bool start_in_text(const char* text, std::int16_t start) {
     if (!text || start < 0) return false;
     return std::strlen(text) >= static_cast<std::size_t>(start);
-}
-
-// Removes trailing LF, CR, blank and tab characters in place.
-void trim_line_end(char* text) {
-    std::size_t n = std::strlen(text);
-    while (n > 0 && std::strchr("\n\r \t", text[n - 1])) text[--n] = '\0';
 }
 
 }  // namespace
@@ -186,8 +182,8 @@ std::int16_t text_parse_key_value(const char* line, std::int16_t start, char* ke
     key_out.close();
     value_out.close();
     if (!(flags & TEXT_KV_NO_TRIM)) {
-        if (key_out.size) trim_line_end(key_out.text);
-        if (value_out.size) trim_line_end(value_out.text + trim_mark);
+        if (key_out.size) txt_trim_right(key_out.text);
+        if (value_out.size) txt_trim_right(value_out.text + trim_mark);
     }
     if (!key_seen && !value_seen) return 0;
     if (state == AFTER_QUOTE || state == AT_TERMINATOR || state == PLAIN) return static_cast<std::int16_t>(pos);

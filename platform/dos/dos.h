@@ -16,7 +16,8 @@
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;
 // streams from dos_fopen without 'b' are in DOS text mode (CR LF written for
-// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped).
+// LF; CR LF read as LF and a Ctrl-Z at the very end of the file dropped; on
+// Windows the run time's own text mode, which ends the text at any Ctrl-Z).
 #pragma once
 
 #include <cstdint>
@@ -89,7 +90,7 @@ bool dos_volume_key(const char* path, std::string& key);
 
 // Drive map. A mapped drive resolves to the NetWare path ("SERVER/VOLUME:path")
 // the hook returns. Without a hook installed, the workstation's drive map and
-// default server are read from the network directory ($NWNET/workstation).
+// default server are those of the network in NWNET (platform/netware/nwsim.h).
 using DosDriveMapHook = bool (*)(char letter, std::string& netware_path);
 using DosDefaultServerHook = bool (*)(std::string& server);
 void dos_set_drive_map_hook(DosDriveMapHook hook);
@@ -211,3 +212,8 @@ int dos_disk_free(int drive, DosDiskFree* out);
 enum class DosCall { Open, Read, Write, Close, Mkdir, Rmdir, Unlink, Rename, Find, Stat, Count };
 void dos_fault_set(DosCall call, int nth, int dos_error);
 void dos_fault_clear();
+// Sets faults from text in the syntax of DOSFS_FAULTS ("call:nth:error"
+// items, comma-separated; call one of open read write close mkdir rmdir
+// unlink rename find stat). Malformed items are skipped; returns how many
+// were taken.
+int dos_fault_from_text(const char* text);

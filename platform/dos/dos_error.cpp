@@ -26,28 +26,9 @@ const char* const kCallNames[] = {"open", "read", "write", "close", "mkdir", "rm
                                   "unlink", "rename", "find", "stat"};
 static_assert(sizeof(kCallNames) / sizeof(kCallNames[0]) == static_cast<size_t>(DosCall::Count));
 
-// DOSFS_FAULTS="call:nth:error,call:nth:error"; unknown or malformed items are skipped.
 void read_env_faults() {
     g_env_read = true;
-    const char* env = std::getenv("DOSFS_FAULTS");
-    if (!env) return;
-    std::string spec(env);
-    size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(',', start);
-        if (end == std::string::npos) end = spec.size();
-        std::string item = spec.substr(start, end - start);
-        size_t c1 = item.find(':');
-        size_t c2 = c1 == std::string::npos ? c1 : item.find(':', c1 + 1);
-        if (c2 != std::string::npos) {
-            std::string name = item.substr(0, c1);
-            int nth = std::atoi(item.substr(c1 + 1, c2 - c1 - 1).c_str());
-            int error = std::atoi(item.substr(c2 + 1).c_str());
-            for (int i = 0; i < static_cast<int>(DosCall::Count); ++i)
-                if (name == kCallNames[i] && nth >= 0 && error > 0) dos_fault_set(static_cast<DosCall>(i), nth, error);
-        }
-        start = end + 1;
-    }
+    if (const char* env = std::getenv("DOSFS_FAULTS")) dos_fault_from_text(env);
 }
 
 }  // namespace
@@ -62,6 +43,38 @@ void dos_fault_set(DosCall call, int nth, int dos_error) {
     f.seen = 0;
     f.error = dos_error;
     g_env_read = true;   // a test's own setting wins over the environment
+}
+
+int dos_fault_from_text(const char* text) {
+    std::string spec(text ? text : "");
+    int taken = 0;
+    size_t start = 0;
+    while (start < spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos) end = spec.size();
+        std::string item = spec.substr(start, end - start);
+        start = end + 1;
+        size_t c1 = item.find(':');
+        size_t c2 = c1 == std::string::npos ? c1 : item.find(':', c1 + 1);
+        if (c2 == std::string::npos) continue;
+        std::string name = item.substr(0, c1);
+        std::string nth_text = item.substr(c1 + 1, c2 - c1 - 1);
+        std::string error_text = item.substr(c2 + 1);
+        if (nth_text.empty() || error_text.empty() ||
+            nth_text.find_first_not_of("0123456789") != std::string::npos ||
+            error_text.find_first_not_of("0123456789") != std::string::npos ||
+            nth_text.size() > 9 || error_text.size() > 9)
+            continue;
+        int nth = std::atoi(nth_text.c_str());
+        int error = std::atoi(error_text.c_str());
+        for (int i = 0; i < static_cast<int>(DosCall::Count); ++i) {
+            if (name == kCallNames[i] && error > 0) {
+                dos_fault_set(static_cast<DosCall>(i), nth, error);
+                ++taken;
+            }
+        }
+    }
+    return taken;
 }
 
 void dos_fault_clear() {

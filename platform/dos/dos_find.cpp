@@ -81,8 +81,10 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
         name_pattern = text;
     } else {
         name_pattern = text.substr(cut + 1);
-        // Keep the ':' of "F:" and "SYS:", and a lone root separator.
-        dir = text.substr(0, text[cut] == ':' || cut == 0 ? cut + 1 : cut);
+        // Keep the ':' of "F:" and "SYS:", a lone root separator, and the
+        // separator of a drive root "C:\" ("C:" alone is the drive's current directory).
+        bool keep = text[cut] == ':' || cut == 0 || (cut == 2 && text[1] == ':');
+        dir = text.substr(0, keep ? cut + 1 : cut);
     }
     std::string host_dir = ".";
     if (!dir.empty() && !dos_resolve(dir.c_str(), host_dir)) return -1;

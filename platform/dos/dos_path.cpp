@@ -132,8 +132,11 @@ bool dos_parse_path(const char* path, DosParsedPath& out) {
             out.host = s;
             return true;
         }
+        // A drive maps onto a volume; a mapping onto another drive is refused
+        // (it could lead back to this one).
         DosParsedPath root;
-        if (!dos_parse_path(mapping.c_str(), root) || root.kind != DosPathKind::Volume)
+        if ((mapping.size() >= 2 && mapping[1] == ':') || !dos_parse_path(mapping.c_str(), root) ||
+            root.kind != DosPathKind::Volume)
             return fail(DOS_ERR_INVALID_DRIVE);
         out.kind = DosPathKind::Volume;
         out.server = root.server;

@@ -88,3 +88,20 @@ void bios_port61_write(uint8_t value);
 void bios_shutdown();
 // Draws the changed cells now (the back ends also do so before key waits).
 void bios_present();
+
+// --- Printer ports (int 17h) -----------------------------------------------
+// Ports 0, 1, 2 are LPT1 to LPT3. The environment variable NWLPT1 (NWLPT2,
+// NWLPT3) names where a port prints: a file, appended to, or "|program
+// arguments...", a program started without a shell that reads the bytes on
+// its standard input. A port with no setting has no printer: off line.
+constexpr int BIOS_PRINTER_PORTS = 3;
+constexpr uint8_t BIOS_PRN_TIMEOUT = 0x01;
+constexpr uint8_t BIOS_PRN_IO_ERROR = 0x08;
+constexpr uint8_t BIOS_PRN_SELECTED = 0x10;
+constexpr uint8_t BIOS_PRN_NO_PAPER = 0x20;
+constexpr uint8_t BIOS_PRN_NOT_BUSY = 0x80;  // without BIOS_PRN_SELECTED: off line
+uint8_t bios_printer_print(int port, uint8_t byte);  // service 00h -> status
+uint8_t bios_printer_init(int port);                 // service 01h -> status
+uint8_t bios_printer_status(int port);               // service 02h
+// Finishes every port's output (flushes files, waits for printer programs).
+void bios_printer_close_all();

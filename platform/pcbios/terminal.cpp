@@ -27,6 +27,7 @@ namespace {
 // (55 ms apart), long enough that a polling loop does not spin.
 constexpr int KEY_WAIT_MS = 10;
 constexpr auto BELL_INTERVAL = std::chrono::milliseconds(250);
+constexpr uint64_t PRESENT_BEFORE_SLEEP_US = 1000;
 
 volatile std::sig_atomic_t g_curses_active = 0;
 const int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -74,6 +75,7 @@ public:
             if (COLORS >= 16 && COLOR_PAIRS >= 256) colours_ = 16;
             else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours_ = 8;
         }
+        blink_shown_ = (termattrs() & A_BLINK) != 0;
         for (int sig : TERMINATING_SIGNALS) std::signal(sig, restore_on_signal);
         static bool exit_handler = false;
         if (!exit_handler) {
@@ -114,7 +116,9 @@ public:
     }
 
     void sleep_us(uint64_t us) override {
-        present();  // animation frames are seen
+        // An animation frame is held for milliseconds: show it. Shorter
+        // waits (calibration steps, speaker half-waves) only sleep.
+        if (us >= PRESENT_BEFORE_SLEEP_US) present();
         std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
 
@@ -134,6 +138,7 @@ private:
 
     SCREEN* screen_ = nullptr;
     int colours_ = 0;  // 16, 8, or 0 for a monochrome terminal
+    bool blink_shown_ = true;
     std::vector<BiosCell> shown_;
     std::vector<bool> pair_ready_ = std::vector<bool>(256, false);
     bool redraw_all_ = true;
@@ -149,7 +154,7 @@ void TerminalBackend::draw_cell(int column, int row, BiosCell cell, bool mono, b
     TermStyle style = bios_term_style(cell.attr, colours_, mono, blink);
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
-    if (style.blink) attrs |= A_BLINK;
+    if (style.blink) attrs |= blink_shown_ ? A_BLINK : A_BOLD;  // bold where the terminal cannot blink
     if (style.reverse) attrs |= A_REVERSE;
     if (style.underline) attrs |= A_UNDERLINE;
     short pair = 0;

@@ -368,6 +368,7 @@ TEST_F(MsortFailure, HandlePoorFromTheFifthRun) {
     ASSERT_EQ(sort_path(path, 160), 1);
     expect_sorted_permutation(testsupport::read_file(path), records, 160);
     EXPECT_TRUE(directory_empty(tmp));
+    EXPECT_LE(io.max_open_handles, 5);
 }
 
 }  // namespace

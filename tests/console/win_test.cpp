@@ -131,6 +131,17 @@ TEST_F(Win, RandomStackOfWindowsRestoresTheFirstScreen) {
     }
 }
 
+TEST_F(Win, WindowsOfNoCellsOrLargerThanTheScreenCloseCleanly) {
+    paint_pattern();
+    std::vector<uint16_t> first = snapshot();
+    const int16_t sizes[][2] = {{0, 0}, {-5, 3}, {4, -2}, {1, 1}, {90, 5}, {30, 40}, {200, 200}};
+    for (const auto& size : sizes) {
+        win_open(10, 5, size[0], size[1], WIN_SHADOW | 0x1E, 0x17, ' ');
+        win_close();
+        ASSERT_EQ(snapshot(), first) << size[0] << " x " << size[1];
+    }
+}
+
 TEST_F(Win, CloseAllUnwindsToTheBase) {
     paint_pattern();
     std::vector<uint16_t> first = snapshot();

@@ -2,14 +2,16 @@
 // failures, one file under two names), moves, temporary names and sizes.
 #include "core/fsys.h"
 #include "platform/dos/dos.h"
-#include "../platform/dos/dos_test_env.h"
+#include "tests/platform/dos/dos_test_env.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,7 +99,14 @@ protected:
         DosNetworkTest::SetUp();
         mkdirs("volumes/SRV1/SYS/USERS/JOE/KOLVA");
         mkdirs("volumes/SRV2/DATA");
-        testsupport::write_file(host("workstation"), "default_server=SRV1\ndrive F=SRV1/SYS:\n");
+        dos_set_drive_map_hook([](char letter, std::string& out) {
+            out = "SRV1/SYS:";
+            return letter == 'F';
+        });
+        dos_set_default_server_hook([](std::string& out) {
+            out = "SRV1";
+            return true;
+        });
     }
     std::string vol(const std::string& rel) { return host("volumes/" + rel); }
     // Names in a volume directory, to see that no stray copies are left.
@@ -186,6 +195,16 @@ TEST_F(FsysFiles, AFailedCopyLeavesNoPartFileAndTheOldFileWhole) {
     EXPECT_EQ(fsys_copy_file("\\\\SRV2\\DATA\\NODIR\\NEW.DAT", "\\\\SRV1\\SYS\\BIG.DAT"), 0);
     EXPECT_EQ(fsys_copy_file("\\\\SRV2\\DATA", "\\\\SRV1\\SYS\\BIG.DAT"), 0);   // a directory
     EXPECT_EQ(listing("SRV2/DATA"), before);
+}
+
+TEST_F(FsysFiles, CopyLeavesTheCallersRandomSequenceAlone) {
+    // Pruning seeds the generator and draws names from it around its copies.
+    testsupport::write_file(vol("SRV1/SYS/R.KTR"), "r");
+    std::srand(77);
+    int expected = std::rand();
+    std::srand(77);
+    ASSERT_EQ(fsys_copy_file("\\\\SRV2\\DATA\\R.KTR", "\\\\SRV1\\SYS\\R.KTR"), 1);
+    EXPECT_EQ(std::rand(), expected);
 }
 
 TEST_F(FsysFiles, CopyReplacesAnExistingFileButNotAReadOnlyOne) {

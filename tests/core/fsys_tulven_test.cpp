@@ -1,6 +1,6 @@
 // Tulven's build of the file helpers: the copy always takes a destination.
 #include "core/fsys.h"
-#include "../platform/dos/dos_test_env.h"
+#include "tests/platform/dos/dos_test_env.h"
 
 namespace {
 

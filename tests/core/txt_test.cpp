@@ -2,7 +2,7 @@
 // limits, packed dates, size formats and the INI section reader.
 #include "core/txt.h"
 #include "platform/dos/dos.h"
-#include "../platform/dos/dos_test_env.h"
+#include "tests/platform/dos/dos_test_env.h"
 
 #include <cstdlib>
 #include <cstring>

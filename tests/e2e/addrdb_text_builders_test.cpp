@@ -262,4 +262,31 @@ TEST_F(Iskeld, FailedSortKeepsEveryRecord) {
     EXPECT_EQ(read_file(dir.file("SYN.DVN")).size(), 128u + 500 * 160);
 }
 
+TEST_F(Iskeld, RunFilesGoToTmpThenTempThenTheCurrentDirectory) {
+    std::string source;
+    for (int i = 0; i < 900; ++i) source += "s" + std::to_string((i * 37) % 900) + " == U\n";
+    write_file(dir.file("SYN.TXT"), source);
+    struct Case {
+        const char* tmp;   // nullptr: unset; "missing": a directory that does not exist
+        const char* temp;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"tmp", "missing", 0}, {"missing", "tmp", 5}, {nullptr, "tmp", 0}, {nullptr, "missing", 5}, {nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("SYN.DVN"));
+        options.env.clear();
+        options.unset_env.clear();
+        if (c.tmp) options.env["TMP"] = dir.file(c.tmp);
+        else options.unset_env.push_back("TMP");
+        if (c.temp) options.env["TEMP"] = dir.file(c.temp);
+        else options.unset_env.push_back("TEMP");
+        auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+        EXPECT_EQ(r.exit_code, c.exit_code) << (c.tmp ? c.tmp : "-") << " " << (c.temp ? c.temp : "-");
+        EXPECT_TRUE(tmp_empty());
+        EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"SYN.DVN", "SYN.TXT", "tmp"}));
+    }
+}
+
 }  // namespace

@@ -124,6 +124,24 @@ TEST(DosDateTime, WordsAndHostTimes) {
     EXPECT_EQ(time, (14 << 11) | (7 << 5) | 4);   // seconds in two-second steps
     EXPECT_EQ(dos_words_to_time(date, time), t - 1);
 
+    tm = std::tm{};
+    tm.tm_year = 210;                             // 2110: past the last DOS date
+    tm.tm_mday = 1;
+    tm.tm_isdst = -1;
+    dos_time_to_words(std::mktime(&tm), &date, &time);
+    EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(time, (23 << 11) | (59 << 5) | 29);
+    tm = std::tm{};
+    tm.tm_year = 207;                             // the last DOS date itself
+    tm.tm_mon = 11;
+    tm.tm_mday = 31;
+    tm.tm_hour = 23;
+    tm.tm_min = 59;
+    tm.tm_sec = 59;
+    tm.tm_isdst = -1;
+    dos_time_to_words(std::mktime(&tm), &date, &time);
+    EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(time, (23 << 11) | (59 << 5) | 29);
     dos_time_to_words(0, &date, &time);           // 1970: before the DOS epoch
     EXPECT_EQ(date, (0 << 9) | (1 << 5) | 1);
     EXPECT_EQ(time, 0);
@@ -139,8 +157,30 @@ TEST_F(DosFiles, FreeSpaceOfCurrentAndMappedDrives) {
     EXPECT_LE(df.avail_clusters, df.total_clusters);
     EXPECT_EQ(dos_disk_free('Q' - 64, &df), -1);
     EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
-    testsupport::write_file(host("workstation"), "drive F=SRV1/SYS:\n");
+    dos_set_drive_map_hook([](char letter, std::string& out) {
+        out = "SRV1/SYS:";
+        return letter == 'F';
+    });
     EXPECT_EQ(dos_disk_free('F' - 64, &df), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosFiles, FaultTextSyntaxOfTheEnvironmentSetting) {
+    EXPECT_EQ(dos_fault_from_text("open:2:5,write:x:3,bogus:1:5,mkdir:1,unlink:0:80"), 2);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\D1"), 0);   // the malformed mkdir item was skipped
+    int h = dos_open("\\\\SRV1\\SYS\\F1.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+    ASSERT_GE(h, 0);
+    dos_close(h);
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\F1.DAT", DOS_OPEN_READ), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\F1.DAT"), -1);   // nth 0: every call
+    EXPECT_EQ(dos_unlink("\\\\SRV1\\SYS\\F1.DAT"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_EXISTS);
+    EXPECT_EQ(dos_fault_from_text(""), 0);
+    EXPECT_EQ(dos_fault_from_text(nullptr), 0);
 }
 
 }  // namespace

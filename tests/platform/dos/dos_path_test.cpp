@@ -21,6 +21,11 @@ bool drive_map(char letter, std::string& out) {
     return false;
 }
 
+bool drive_map_loops(char letter, std::string& out) {
+    out = letter == 'F' ? "G:\\" : "F:\\";
+    return true;
+}
+
 bool default_server(std::string& out) {
     out = "SRV1";
     return true;
@@ -77,9 +82,12 @@ TEST_F(DosPathParse, UnmappedDriveAndMissingDefaultServerFail) {
     DosParsedPath p;
     EXPECT_FALSE(dos_parse_path("G:\\X", p));
     EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
-    EXPECT_FALSE(dos_parse_path("SYS:X", p));   // no workstation file, no hook
+    EXPECT_FALSE(dos_parse_path("SYS:X", p));   // no network with a default server, no hook
     EXPECT_EQ(dos_last_error(), DOS_ERR_PATH_NOT_FOUND);
     EXPECT_EQ(dos_drive_exists('G'), 0);
+    dos_set_drive_map_hook(drive_map_loops);   // F: onto G: onto F: ...
+    EXPECT_FALSE(dos_parse_path("F:\\X", p));
+    EXPECT_EQ(dos_last_error(), DOS_ERR_INVALID_DRIVE);
 }
 
 class DosResolve : public DosNetworkTest {
@@ -126,9 +134,12 @@ TEST_F(DosResolve, MissingServerVolumeOrNetworkFails) {
 #endif
 }
 
-TEST_F(DosResolve, WorkstationFileGivesDrivesAndDefaultServer) {
-    testsupport::write_file(host("workstation"),
-                            "default_server=SRV2\r\ndrive F=SRV1/SYS:\ndrive H=SRV1/SYS:USERS\\JOE\n");
+TEST_F(DosResolve, HooksGiveDrivesAndTheDefaultServer) {
+    dos_set_drive_map_hook(drive_map);
+    dos_set_default_server_hook([](std::string& out) {
+        out = "srv2";
+        return true;
+    });
     std::string h;
     ASSERT_TRUE(dos_resolve("F:\\MAIL", h));
     EXPECT_SAME_HOST_PATH(h, host("volumes/SRV1/SYS/MAIL"));

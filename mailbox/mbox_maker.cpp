@@ -1,0 +1,327 @@
+// The mailbox maker (see mbox_maker.h). Compiled twice: without a definition
+// for the configurator, with MBOX_BUILD_ORNELL for Ornell. The step lines and
+// report codes are the ones administrators and scripts know; keep them.
+#include "mailbox/mbox_maker.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/nds_attr.h"
+#include "core/nds_home.h"
+#include "core/nds_search.h"
+#include "core/nds_setup.h"
+#include "mailbox/mbox_report.h"
+#include "platform/dos/dos.h"
+
+#ifndef MBOX_BUILD_ORNELL
+#include "core/fsys.h"
+#include "mailbox/app_output.h"
+#include "mailbox/program_settings.h"
+#endif
+
+namespace {
+
+// One progress line through the program's output.
+void mbox_print(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+void mbox_print(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+#ifdef MBOX_BUILD_ORNELL
+    std::fputs(line, stdout);
+#else
+    app_print("%s", line);
+#endif
+}
+
+// Ornell keeps the result of every NetWare call for its diagnostics.
+template <class Result>
+Result noted(Result result) {
+#ifdef MBOX_BUILD_ORNELL
+    nds_last_error = static_cast<int16_t>(result);
+#endif
+    return result;
+}
+
+// Is there a file or directory of this name? Ornell asks the DOS access
+// test; the configurator asks for the path's kind.
+bool mbox_name_exists(const char* path) {
+#ifdef MBOX_BUILD_ORNELL
+    DosFileInfo info;
+    return dos_stat(path, &info) == 0;
+#else
+    return fsys_path_kind(path) != FSYS_KIND_MISSING;
+#endif
+}
+
+#ifndef MBOX_BUILD_ORNELL
+bool mbox_is_file(const char* path) { return fsys_path_kind(path) == FSYS_KIND_FILE; }
+#endif
+
+// dir without one trailing '\' or '/', then sep and name, into an area of
+// MBOX_PATH_SIZE bytes. False when it does not fit.
+bool mbox_join(char* out, const char* dir, char sep, const char* name) {
+    size_t dir_length = std::strlen(dir);
+    if (dir_length > 0 && (dir[dir_length - 1] == '\\' || dir[dir_length - 1] == '/')) --dir_length;
+    int written = std::snprintf(out, MBOX_PATH_SIZE, "%.*s%c%s", static_cast<int>(dir_length), dir, sep, name);
+    return written > 0 && written < MBOX_PATH_SIZE;
+}
+
+bool mbox_append(char* path, char sep, const char* name) {
+    size_t length = std::strlen(path);
+    int written = std::snprintf(path + length, MBOX_PATH_SIZE - length, "%c%s", sep, name);
+    return written > 0 && static_cast<size_t>(written) < MBOX_PATH_SIZE - length;
+}
+
+// One ACL value on the user object: protected attribute, subject trustee.
+struct AclStep {
+    const char* attribute;      // protected attribute
+    uint32_t privileges;        // MBOX_ACL_READ or MBOX_ACL_COMPARE_READ
+    int16_t first_code;         // report code of NWDSAllocBuf; the rest follow
+    const char* init_label;     // the NWDSInitBuf label as the reports have always shown it
+    const char* error_name;     // name in the error line
+    const char* added_line;     // the success line
+};
+
+int mbox_add_acl(NWDSContextHandle context, const char* user, const char* trustee, const AclStep& step) {
+    Buf_T* buffer = nullptr;
+    if (noted(NWDSAllocBuf(NDS_BUFFER_SIZE, &buffer)) != 0) {
+        mbox_report_failure(step.first_code, "NWDSAllocBuf");
+        return -1;
+    }
+    if (noted(NWDSInitBuf(context, DSV_MODIFY_ENTRY, buffer)) != 0) {
+        NWDSFreeBuf(buffer);
+        mbox_report_failure(static_cast<int16_t>(step.first_code + 1), step.init_label);
+        return -2;
+    }
+    Object_ACL_T acl{};
+    acl.protectedAttrName = const_cast<char*>(step.attribute);
+    acl.subjectName = const_cast<char*>(trustee);
+    acl.privileges = step.privileges;
+    nint32 iteration = -1;
+
+    static const char* const labels[] = {"NWDSPutChange", "NWDSPutChange", "NWDSPutAttrVal", "NWDSModifyObject"};
+    int failed = 0;
+    if (noted(NWDSPutChange(context, buffer, DS_ADD_ATTRIBUTE, "ACL")) != 0) failed = 1;
+    else if (noted(NWDSPutChange(context, buffer, DS_ADD_VALUE, "ACL")) != 0) failed = 2;
+    else if (noted(NWDSPutAttrVal(context, buffer, SYN_OBJECT_ACL, &acl)) != 0) failed = 3;
+    else if (noted(NWDSModifyObject(context, user, &iteration, 0, buffer)) != 0) failed = 4;
+    if (failed != 0) {
+        mbox_report_failure(static_cast<int16_t>(step.first_code + 1 + failed), labels[failed - 1]);
+        mbox_print("  - Error %d defining '%s' ACL%s.\n", failed, step.error_name,
+                   failed == 4 ? " (ACL probably already exists)" : "");
+        NWDSFreeBuf(buffer);
+        return 0;
+    }
+    mbox_print(step.added_line, trustee);
+    NWDSCloseIteration(context, iteration, DSV_MODIFY_ENTRY);
+    NWDSFreeBuf(buffer);
+    return 1;
+}
+
+// Why a user gets no mailbox: a missing home directory as it always was; a
+// path too long for the areas, or a volume's root, said as such.
+const char* mbox_no_home_line(int resolved) {
+    switch (resolved) {
+    case NDS_HOME_TOO_LONG: return "  - Home directory path too long for a mailbox.\n";
+    case NDS_HOME_VOLUME_ROOT: return "  - Home directory is the root of a volume; no mailbox made there.\n";
+    default: return "  - No home directory defined.\n";
+    }
+}
+
+}  // namespace
+
+int mbox_add_home_directory_acl(NWDSContextHandle context, const char* user, const char* trustee) {
+    static const AclStep step{"Home Directory", MBOX_ACL_READ, 1, "NWDSInitBuf", "Home directory",
+                              "  * Added [Read] ACL on 'Home directory' for '%s'\n"};
+    return mbox_add_acl(context, user, trustee, step);
+}
+
+int mbox_add_full_name_acl(NWDSContextHandle context, const char* user, const char* trustee) {
+    static const AclStep step{"Full Name", MBOX_ACL_COMPARE_READ, 7, "NSDSInitBuf", "Full name",
+                              "  * Added [Read] ACL on 'Full name' for '%s'\n"};
+    return mbox_add_acl(context, user, trustee, step);
+}
+
+int mbox_create_xf_file(const char* target_path, const char* template_path) {
+    FILE* target = dos_fopen(target_path, "wt");
+    if (!target) {
+        mbox_print("  - Warning; failed creating QZXF.INI for user.\n");
+        return 0;
+    }
+    // A missing template leaves an empty file: the client reads its defaults.
+    if (FILE* source = dos_fopen(template_path, "rt")) {
+        char line[180];
+        while (std::fgets(line, sizeof line, source)) std::fputs(line, target);
+        std::fclose(source);
+    }
+    std::fclose(target);
+    return 1;
+}
+
+int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* unc_path,
+                      const char* volume_path, const char* server_name, const char* trustee,
+                      MailboxRightsFlags flags) {
+    // A home directory at the root of a volume has no paths: without this
+    // check the mailbox would land on the workstation's own drive.
+    if (unc_path[0] == '\0' || volume_path[0] == '\0') {
+        mbox_print("  - No home directory defined.\n");
+        return 0;
+    }
+    // Step 1: both paths, checked up front for the file name added later, so
+    // that a path that does not fit fails before anything is made.
+    char dos_path[MBOX_PATH_SIZE];
+    char netware_path[MBOX_PATH_SIZE];
+    char probe[MBOX_PATH_SIZE];
+    if (!mbox_join(dos_path, unc_path, '\\', MAILBOX_DIR_NAME) ||
+        !mbox_join(netware_path, volume_path, '/', MAILBOX_DIR_NAME) ||
+        !mbox_join(probe, dos_path, '\\', XF_FILE_NAME) || !mbox_join(probe, netware_path, '/', XF_FILE_NAME)) {
+        mbox_print("  - Home directory path too long for a mailbox.\n");
+        return 0;
+    }
+
+    // Step 2: the mailbox directory.
+    if (mbox_name_exists(dos_path)) {
+        mbox_print("  * Mailbox directory already exists\n");
+    } else if (dos_mkdir(dos_path) == 0) {
+        mbox_print("  * Mailbox directory created\n");
+    } else {
+        mbox_print("  - Failed creating mailbox directory\n");
+        return 0;
+    }
+
+    // Step 3: the connection that resolving the home directory attached.
+    NWCONN_HANDLE connection = 0;
+    if (noted(NWGetConnectionHandle(server_name, 0, &connection, nullptr)) != 0) {
+        mbox_report_failure(13, "NWGetConnectionHandle");
+        return 0;
+    }
+    // Step 4: the trustee's object ID on that server.
+    nuint32 trustee_id = 0;
+    if (noted(NWDSMapNameToID(context, connection, trustee, &trustee_id)) != 0) {
+        mbox_report_failure(14, "NWDSMapNameToID");
+        mbox_print("  - Failed getting User ID\n");
+        return 0;
+    }
+    // Step 5: [C] for the trustee on the mailbox directory.
+    if (!(flags & MBOX_NO_TRUSTEE_RIGHTS)) {
+        if (noted(NWAddTrusteeToDirectory(connection, 0, netware_path, trustee_id, MBOX_DIR_RIGHTS)) != 0) {
+            mbox_report_failure(15, "NWAddTrusteeToDirectory");
+            mbox_print("  - Failed adding trustee rights\n");
+            return 0;
+        }
+        mbox_print("  * Granted [C] rights to '%s'\n", trustee);
+    }
+    // Steps 6 and 7: the ACLs only print; an existing value is no failure.
+    if (!(flags & MBOX_NO_HOME_DIRECTORY_ACL)) mbox_add_home_directory_acl(context, user, trustee);
+    if (!(flags & MBOX_NO_FULL_NAME_ACL)) mbox_add_full_name_acl(context, user, trustee);
+
+    // Steps 8 and 9: the extended-features file.
+    mbox_append(dos_path, '\\', XF_FILE_NAME);
+    mbox_append(netware_path, '/', XF_FILE_NAME);
+#ifdef MBOX_BUILD_ORNELL
+    if (mbox_name_exists(dos_path)) {
+        // Ornell leaves an existing file and its rights alone.
+        mbox_print("  - Warning: user already has a QZXF.INI file.\n");
+        return 1;
+    }
+#else
+    if (mbox_is_file(dos_path)) {
+        mbox_print("  - User's QZXF.INI file exists - updating rights.\n");
+    } else
+#endif
+    if (!mbox_create_xf_file(dos_path, XF_TEMPLATE_NAME)) {
+        // The file holds optional features: the mailbox works without it.
+        return 1;
+    }
+
+    // Step 10: [RF] for the trustee on the file.
+    if (!(flags & MBOX_NO_TRUSTEE_RIGHTS)) {
+        if (noted(NWAddTrustee(connection, 0, netware_path, trustee_id, MBOX_XF_RIGHTS)) != 0) {
+            mbox_report_failure(16, "NWAddTrustee");
+            mbox_print("  - Failed adding trustee rights for QZXF.INI.\n");
+            return 0;
+        }
+        mbox_print("  * Added [RF] rights for %s to QZXF.INI.\n", trustee);
+    }
+    // Steps 11 and 12: [RF] for the user, never skipped.
+    nuint32 user_id = 0;
+    if (noted(NWDSMapNameToID(context, connection, user, &user_id)) != 0) {
+        mbox_report_failure(17, "NWDSMapNameToID");
+        mbox_print("  - Failed getting NDS user ID for user.\n");
+        return 0;
+    }
+    if (noted(NWAddTrustee(connection, 0, netware_path, user_id, MBOX_XF_RIGHTS)) != 0) {
+        mbox_report_failure(18, "NWAddTrustee");
+        mbox_print("  - Failed changing user rights for QZXF.INI.\n");
+        return 0;
+    }
+    mbox_print("  * Changed user rights for QZXF.INI to [RF].\n");
+    return 1;
+}
+
+int mbox_make_for_user(const char* user, const char* trustee, MailboxRightsFlags flags) {
+    NWDSContextHandle context =
+        (std::strchr(user, '.') || std::strchr(user, '=')) ? nds_root_context : nds_default_context;
+#ifdef MBOX_BUILD_ORNELL
+    char name_context[MAX_DN_CHARS + 1] = "";
+    if (NWDSGetContext(context, DCK_NAME_CONTEXT, name_context) != 0) name_context[0] = '\0';
+    mbox_print("User %s in context '%s':\n", user, name_context);
+    const char* complete_line = "  Mailbox created and ready for use.\n";
+    const char* incomplete_line = "  Mailbox not complete.\n";
+#else
+    mbox_print("Creating mailbox for user '%s'\n", user);
+    const char* complete_line = "OK - mailbox is ready for use.\n";
+    const char* incomplete_line = "Failed - mailbox not complete.\n";
+#endif
+    char unc_path[256] = "";
+    char volume_path[128] = "";
+    char server_name[50] = "";
+    int resolved = nds_get_home_directory(context, user, unc_path, volume_path, server_name, 1);
+    if (resolved < 1 || unc_path[0] == '\0') {
+        mbox_print("%s", mbox_no_home_line(resolved));
+#ifndef MBOX_BUILD_ORNELL
+        mbox_print("%s", incomplete_line);
+#endif
+        return 0;
+    }
+    int complete = mbox_make_mailbox(context, user, unc_path, volume_path, server_name, trustee, flags);
+    mbox_print("%s", complete == 1 ? complete_line : incomplete_line);
+    return complete;
+}
+
+#ifndef MBOX_BUILD_ORNELL
+int mbox_make_for_item(const TreeItem* item, MailboxRightsFlags flags) {
+    const char* trustee = app_settings.rights_group;
+    if (item->object_class != TREE_CLASS_OU && item->object_class != TREE_CLASS_ORG)
+        return mbox_make_for_user(item->full_name, trustee, flags);
+
+    // A container: its users one level down, or its whole subtree.
+    char base[MBOX_PATH_SIZE + 1];
+    int written = std::snprintf(base, sizeof base, "%s%s", app_settings.recurse_contexts ? "" : "/", item->full_name);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof base) {
+        mbox_print("Container name too long: '%s'\n", item->full_name);
+        return 0;
+    }
+    int count = 0;
+    NdsSearch* search = nullptr;
+    char name[256];
+    int found = nds_search_begin("\\aobject class=user", &search, name, sizeof name, base);
+    while (found == NDS_SEARCH_FOUND) {
+        count += mbox_make_for_user(name, trustee, flags);
+        found = nds_search_next(&search, name, sizeof name);
+    }
+    nds_search_end(&search);
+    // A failure inside the search would otherwise look like its end.
+    if (found != NDS_SEARCH_DONE) mbox_print("NDS search of '%s' failed; not every user was reached.\n", item->full_name);
+    return count;
+}
+#endif

@@ -1,0 +1,124 @@
+// The parallel printer ports over host files or printer programs. A port is
+// opened at its first byte and stays open until the program ends; bytes are
+// passed on at each line or page end.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pcbios/bios.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint8_t STATUS_READY = BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED;
+constexpr uint8_t STATUS_OFF_LINE = BIOS_PRN_NOT_BUSY | BIOS_PRN_TIMEOUT;
+constexpr uint8_t STATUS_FAILED = BIOS_PRN_NOT_BUSY | BIOS_PRN_IO_ERROR | BIOS_PRN_TIMEOUT;
+
+struct Port {
+    FILE* out = nullptr;
+    pid_t program = -1;   // the printer program, when the port prints to one
+    bool failed = false;  // the setting could not be opened
+};
+
+Port g_ports[BIOS_PRINTER_PORTS];
+bool g_exit_handler = false;
+
+std::string port_setting(int port) {
+    std::string name = "NWLPT" + std::to_string(port + 1);
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? value : "";
+}
+
+// Starts "program arguments..." with a pipe to its standard input; no shell
+// sees the words, so nothing in them is taken as shell syntax.
+FILE* start_program(const std::string& command, pid_t* pid) {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty()) return nullptr;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // Close-on-exec, so that a printer program started later does not hold
+    // this one's pipe open; dup2 gives the child a plain standard input.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    int rc = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (rc != 0) {
+        close(fds[1]);
+        return nullptr;
+    }
+    // A printer program that ends early must not end us: writes then fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    FILE* out = fdopen(fds[1], "w");
+    if (out == nullptr) close(fds[1]);
+    return out;
+}
+
+bool open_port(int port) {
+    Port& p = g_ports[port];
+    if (p.out != nullptr) return true;
+    if (p.failed) return false;
+    std::string setting = port_setting(port);
+    if (setting.empty()) return false;
+    if (setting[0] == '|') p.out = start_program(setting.substr(1), &p.program);
+    else p.out = std::fopen(setting.c_str(), "ab");
+    if (p.out == nullptr) {
+        p.failed = true;
+        return false;
+    }
+    if (!g_exit_handler) {
+        g_exit_handler = true;
+        std::atexit(bios_printer_close_all);
+    }
+    return true;
+}
+
+bool valid(int port) { return port >= 0 && port < BIOS_PRINTER_PORTS; }
+
+}  // namespace
+
+uint8_t bios_printer_status(int port) {
+    if (!valid(port)) return STATUS_OFF_LINE;
+    const Port& p = g_ports[port];
+    if (p.failed) return STATUS_FAILED;
+    if (p.out != nullptr || !port_setting(port).empty()) return STATUS_READY;
+    return STATUS_OFF_LINE;
+}
+
+uint8_t bios_printer_init(int port) { return bios_printer_status(port); }
+
+uint8_t bios_printer_print(int port, uint8_t byte) {
+    if (!valid(port)) return STATUS_OFF_LINE;
+    if (!open_port(port)) return bios_printer_status(port);
+    FILE* out = g_ports[port].out;
+    if (std::fputc(byte, out) == EOF) return STATUS_FAILED;
+    if ((byte == '\n' || byte == '\f') && std::fflush(out) != 0) return STATUS_FAILED;
+    return STATUS_READY;
+}
+
+void bios_printer_close_all() {
+    for (Port& p : g_ports) {
+        if (p.out != nullptr) std::fclose(p.out);
+        if (p.program > 0) {
+            int status = 0;
+            waitpid(p.program, &status, 0);
+        }
+        p = Port{};
+    }
+}

@@ -1,0 +1,65 @@
+// Shared by the NDS access tests: a test network (made from fixture text) on
+// which NDS is set up, with everything the module reports captured.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/nds_setup.h"
+#include "tests/platform/netware/network_fixture.h"
+
+// What the module wrote through the program's output.
+inline std::string& nds_output_text() {
+    static std::string text;
+    return text;
+}
+inline void nds_capture_output(const char* text) { nds_output_text() += text; }
+
+#if NDS_DOS_BUILD
+// Step codes and labels the command-line builds reported.
+inline std::vector<std::pair<int, std::string>>& nds_step_reports() {
+    static std::vector<std::pair<int, std::string>> reports;
+    return reports;
+}
+inline void nds_capture_step(int16_t code, const char* label) { nds_step_reports().emplace_back(code, label); }
+#endif
+
+// A network with NDS set up as a program sets it up; output captured.
+class NdsTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        start();
+    }
+    void TearDown() override {
+        nds_free_contexts();
+        nds_set_output(nullptr);
+#if NDS_DOS_BUILD
+        nds_set_step_report(nullptr);
+#endif
+        NetworkTest::TearDown();
+    }
+    // Replaces the network and sets NDS up again on the new one.
+    void use(const std::string& fixture) {
+        nds_free_contexts();
+        use_network(fixture);
+        start();
+    }
+    void clear_reports() {
+        nds_output_text().clear();
+#if NDS_DOS_BUILD
+        nds_step_reports().clear();
+#endif
+    }
+
+private:
+    void start() {
+        nds_set_output(nds_capture_output);
+#if NDS_DOS_BUILD
+        nds_set_step_report(nds_capture_step);
+#endif
+        ASSERT_EQ(nds_init(), 1);
+        clear_reports();
+    }
+};

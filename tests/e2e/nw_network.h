@@ -1,0 +1,42 @@
+// A simulated network for end-to-end tests of the NetWare tools: made from a
+// fixture text with `nwnet load`, with the programs run against it from a
+// working directory of their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace e2e {
+
+class NwNetwork {
+public:
+    // Loads the fixture into a fresh network; the test fails when it does not load.
+    explicit NwNetwork(const std::string& fixture);
+
+    const std::string& dir() const { return net_; }
+    // The programs' current directory (where QZXFDFLT.INI is looked up).
+    const std::string& work() const { return work_; }
+    // Host path of a file on a volume: volume("SRV1", "SYS", "USERS/JOE/KOLVA").
+    std::string volume(const std::string& server, const std::string& vol, const std::string& path) const;
+
+    // Runs a built program with NWNET set; extra_env adds NWNET_FAULTS and the like.
+    testsupport::RunResult run(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+    // The readable state (`nwnet dump`).
+    std::string dump() const;
+    // The JSON text of one record of the store, "" when it does not exist.
+    std::string record(const std::string& relative) const;
+
+private:
+    testsupport::TempDir temp_;
+    std::string net_;
+    std::string work_;
+};
+
+// The lines of a program's output after its banner (from the first blank
+// line after the banner's last line on).
+std::string after_banner(const std::string& out, const std::string& banner_last_line);
+
+}  // namespace e2e

@@ -1,0 +1,76 @@
+// The printer ports: files, printer programs started without a shell, and
+// the status bits of a port with no printer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/pcbios/bios.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+class Printer : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        bios_printer_close_all();
+        unsetenv("NWLPT1");
+        unsetenv("NWLPT2");
+        unsetenv("NWLPT3");
+    }
+    static uint8_t print(int port, const std::string& text) {
+        uint8_t status = 0;
+        for (char c : text) status = bios_printer_print(port, static_cast<uint8_t>(c));
+        return status;
+    }
+    TempDir dir;
+};
+
+TEST_F(Printer, PortWithoutPrinterIsOffLineWithTimeOut) {
+    for (int port : {0, 1, 2, 3, -1, 100}) {
+        uint8_t status = bios_printer_print(port, 'x');
+        EXPECT_EQ(status & BIOS_PRN_TIMEOUT, BIOS_PRN_TIMEOUT) << port;
+        EXPECT_EQ(status & BIOS_PRN_NOT_BUSY, BIOS_PRN_NOT_BUSY) << port;
+        EXPECT_EQ(bios_printer_status(port) & BIOS_PRN_TIMEOUT, BIOS_PRN_TIMEOUT) << port;
+    }
+}
+
+TEST_F(Printer, FileIsAppendedTo) {
+    std::string path = dir.file("lpt1.txt");
+    testsupport::write_file(path, "before\n");
+    setenv("NWLPT1", path.c_str(), 1);
+    EXPECT_EQ(bios_printer_init(0) & BIOS_PRN_TIMEOUT, 0);
+    EXPECT_EQ(print(0, "line\r\n\f"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    bios_printer_close_all();
+    EXPECT_EQ(testsupport::read_file(path), "before\nline\r\n\f");
+}
+
+TEST_F(Printer, ProgramReadsTheBytes) {
+    std::string path = dir.file("lpt2.out");
+    setenv("NWLPT2", ("|dd of=" + path + " status=none").c_str(), 1);
+    EXPECT_EQ(print(1, "page one\n\f"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    bios_printer_close_all();  // waits for the program
+    EXPECT_EQ(testsupport::read_file(path), "page one\n\f");
+}
+
+TEST_F(Printer, ProgramWordsAreNotShellSyntax) {
+    std::string marker = dir.file("marker");
+    setenv("NWLPT3", ("|true ; touch " + marker).c_str(), 1);
+    print(2, "x\n");
+    bios_printer_close_all();
+    EXPECT_FALSE(testsupport::file_exists(marker));
+}
+
+TEST_F(Printer, MissingProgramOrUnwritableFileReportsAnError) {
+    setenv("NWLPT1", "|/nonexistent/printer-program", 1);
+    uint8_t status = bios_printer_print(0, 'x');
+    EXPECT_EQ(status & (BIOS_PRN_TIMEOUT | BIOS_PRN_IO_ERROR), BIOS_PRN_TIMEOUT | BIOS_PRN_IO_ERROR);
+    setenv("NWLPT2", dir.file("no/such/dir/out").c_str(), 1);
+    status = bios_printer_print(1, 'x');
+    EXPECT_EQ(status & BIOS_PRN_TIMEOUT, BIOS_PRN_TIMEOUT);
+}
+
+}  // namespace
