@@ -231,3 +231,29 @@ TEST_F(ListKeys, ClearCaretAndSetCaret) {
     EXPECT_EQ(caret_rows(), std::vector<int>{4});
     EXPECT_EQ(list.head->index, 1);
 }
+
+TEST_F(ListKeys, RedrawItemRepaintsOnlyVisibleRows) {
+    make_items(20);
+    create(LSEL_BORDER | LSEL_3D, 200, 100, 16);
+    UpdateWindow(control);
+    draws.clear();
+    EXPECT_EQ(SendMessageA(control, LSM_REDRAW_ITEM, 3, 0), 1);
+    EXPECT_EQ(SendMessageA(control, LSM_REDRAW_ITEM, 7, 0), 0);
+    EXPECT_EQ(SendMessageA(control, LSM_REDRAW_ITEM, 0, reinterpret_cast<LPARAM>(node(6))), 1);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].index, 3);
+    EXPECT_EQ(draws[1].index, 6);
+    EXPECT_EQ(draws[1].row.top, 2 + 5 * 16);
+}
+
+TEST_F(ListKeys, LosingTheFocusWithTheCaretRowScrolledAwayKeepsItsMark) {
+    make_items(20);
+    create(LSEL_BORDER | LSEL_3D | LSEL_MULTI, 200, 100, 16);
+    give_focus();
+    SendMessageA(control, WM_VSCROLL, SB_BOTTOM, 0);
+    SetFocus(parent);
+    // Only a visible caret row loses its mark; the next focus puts it right.
+    EXPECT_EQ(caret_rows(), std::vector<int>{1});
+    give_focus();
+    EXPECT_EQ(caret_rows(), std::vector<int>{1});
+}

@@ -324,3 +324,36 @@ TEST_F(ListMouse, TypeaheadFirstLetterCyclesFromTheLastRow) {
     // The only row with its letter is the start row itself: refused.
     EXPECT_EQ(index(lsel_typeahead(control, 'n', 2, 1)), 0);
 }
+
+TEST_F(ListMouse, SelfDropScrollsWhileDraggingAndMayDropOnTheControl) {
+    make_items(20);
+    create(LSEL_BORDER | LSEL_3D | LSEL_MULTI | LSEL_EXTENDED | LSEL_DRAG | LSEL_SELF_DROP, 200, 100, 16);
+    give_focus();
+    SendMessageA(control, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
+    take_notices();
+    press(20, row_y(6));
+    move(20, row_y(8));  // out of the row: the drag starts
+    expect_notices({{LSN_DRAG_CURSOR, 1, 0}});
+    move(20, -5);  // above the control: one line up, and no way back to abandoning
+    EXPECT_EQ(state()->top, 4);
+    EXPECT_TRUE(IsRectEmpty(&lsel_click_rect));
+    move(20, 120);  // below it
+    EXPECT_EQ(state()->top, 5);
+    move(20, row_y(6));
+    EXPECT_TRUE(lsel_dragging);
+
+    POINT over_control{20, row_y(7)};
+    ClientToScreen(control, &over_control);
+    put_cursor(over_control);
+    release(20, row_y(7));
+    const HWND target = WindowFromPoint(lsel_drop_point);
+    expect_notices({{LSN_DROP, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&lsel_drop_point)}});
+}
+
+TEST_F(ListMouse, TypeaheadFirstLetterOnAnEmptyListRefuses) {
+    make_items(0);
+    create(LSEL_BORDER);
+    state()->last_index = 4;
+    EXPECT_EQ(lsel_typeahead(control, 'a', 0, 1), nullptr);
+    EXPECT_EQ(state()->last_index, 1);
+}
