@@ -23,3 +23,6 @@ find_program(NW_WINE wine)
 if(NW_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NW_WINE})
 endif()
+
+# Header-only host packages the cross build may use (see mingw-shims/).
+set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-shims/nlohmann_json)

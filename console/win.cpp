@@ -67,7 +67,8 @@ void win_init() {
     win_frame_style_number = 0;
     vid_attr = 7;
     g_base = new WinRecord{};
-    g_base->width = vid_columns;
+    // The screen size before the BIOS column count is read: 80 x 25.
+    g_base->width = 80;
     g_base->height = vid_rows;
     g_base->attr = 7;
     g_base->fill = ' ';

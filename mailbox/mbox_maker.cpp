@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/nds.h"
+#include "core/nds_attr.h"
+#include "core/nds_home.h"
+#include "core/nds_search.h"
+#include "core/nds_setup.h"
 #include "mailbox/mbox_report.h"
 #include "platform/dos/dos.h"
 
-#ifdef MBOX_BUILD_ORNELL
-#else
+#ifndef MBOX_BUILD_ORNELL
 #include "core/fsys.h"
 #include "mailbox/app_output.h"
 #include "mailbox/program_settings.h"
@@ -90,7 +92,7 @@ struct AclStep {
 };
 
 int mbox_add_acl(NWDSContextHandle context, const char* user, const char* trustee, const AclStep& step) {
-    pBuf_T buffer = nullptr;
+    Buf_T* buffer = nullptr;
     if (noted(NWDSAllocBuf(NDS_BUFFER_SIZE, &buffer)) != 0) {
         mbox_report_failure(step.first_code, "NWDSAllocBuf");
         return -1;
@@ -123,6 +125,16 @@ int mbox_add_acl(NWDSContextHandle context, const char* user, const char* truste
     NWDSCloseIteration(context, iteration, DSV_MODIFY_ENTRY);
     NWDSFreeBuf(buffer);
     return 1;
+}
+
+// Why a user gets no mailbox: a missing home directory as it always was; a
+// path too long for the areas, or a volume's root, said as such.
+const char* mbox_no_home_line(int resolved) {
+    switch (resolved) {
+    case NDS_HOME_TOO_LONG: return "  - Home directory path too long for a mailbox.\n";
+    case NDS_HOME_VOLUME_ROOT: return "  - Home directory is the root of a volume; no mailbox made there.\n";
+    default: return "  - No home directory defined.\n";
+    }
 }
 
 }  // namespace
@@ -275,7 +287,7 @@ int mbox_make_for_user(const char* user, const char* trustee, MailboxRightsFlags
     char server_name[50] = "";
     int resolved = nds_get_home_directory(context, user, unc_path, volume_path, server_name, 1);
     if (resolved < 1 || unc_path[0] == '\0') {
-        mbox_print("  - No home directory defined.\n");
+        mbox_print("%s", mbox_no_home_line(resolved));
 #ifndef MBOX_BUILD_ORNELL
         mbox_print("%s", incomplete_line);
 #endif
@@ -303,11 +315,13 @@ int mbox_make_for_item(const TreeItem* item, MailboxRightsFlags flags) {
     NdsSearch* search = nullptr;
     char name[256];
     int found = nds_search_begin("\\aobject class=user", &search, name, sizeof name, base);
-    while (found == 1) {
+    while (found == NDS_SEARCH_FOUND) {
         count += mbox_make_for_user(name, trustee, flags);
         found = nds_search_next(&search, name, sizeof name);
     }
     nds_search_end(&search);
+    // A failure inside the search would otherwise look like its end.
+    if (found != NDS_SEARCH_DONE) mbox_print("NDS search of '%s' failed; not every user was reached.\n", item->full_name);
     return count;
 }
 #endif

@@ -3,7 +3,7 @@
 #include "mailbox/mbox_report.h"
 
 #ifdef MBOX_BUILD_ORNELL
-#include "core/nds.h"
+#include "core/nds_attr.h"
 #include "tools/ornell_diag.h"
 
 void mbox_report_failure(int16_t code, const char* api_name) {

@@ -3,7 +3,10 @@
 // mailboxes completed (0 after the usage text or a set-up failure).
 #include <cstdio>
 
-#include "core/nds.h"
+#include "core/nds_attr.h"
+#include "core/nds_search.h"
+#include "core/nds_setup.h"
+#include "mailbox/mbox_report.h"
 #include "mailbox/mbox_maker.h"
 #include "tools/ornell_cmdline.h"
 #include "tools/ornell_diag.h"
@@ -31,6 +34,9 @@ void ornell_print_usage() {
         stdout);
 }
 
+// The NDS routines' diagnostic lines go where Ornell's own go.
+void ornell_nds_output(const char* text) { ornell_diag_printf("%s", text); }
+
 // Reports a failed NDS set-up; false when set-up succeeded.
 bool ornell_setup_failed(int result) {
     switch (result) {
@@ -54,11 +60,13 @@ int ornell_run(const OrnellOptions& options) {
     NdsSearch* search = nullptr;
     char name[256];
     int found = nds_search_begin(nds_root_context, "\\aobject class=user", &search, name, sizeof name, base);
-    while (found == 1) {
+    while (found == NDS_SEARCH_FOUND) {
         total += mbox_make_for_user(name, options.group, options.flags);
         found = nds_search_next(&search, name, sizeof name);
     }
     nds_search_end(&search);
+    // A failure inside the search would otherwise look like its end.
+    if (found != NDS_SEARCH_DONE) std::printf("NDS search of '%s' failed; not every user was reached.\n", options.context);
     return total;
 }
 
@@ -70,6 +78,8 @@ int main(int argc, char** argv) {
     std::printf("\n%s", "ORNELL v1.10: NDS-mode mailbox management utility for Tandril Mail.\n");
 
     NWCallsInit(nullptr, nullptr);  // a missing client shows in the NDS set-up
+    nds_set_output(ornell_nds_output);
+    nds_set_step_report(mbox_report_failure);
     if (ornell_setup_failed(nds_init())) return 0;
 
     OrnellOptions options;

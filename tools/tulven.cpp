@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "core/fsys.h"
-#include "core/nds.h"
+#include "core/nds_home.h"
+#include "core/nds_setup.h"
 #include "platform/dos/dos.h"
 #include "platform/netware/nwclient.h"
 
@@ -73,6 +74,10 @@ void tulven_migrate_user(const char* server, nuint32 object_id, const char* nds_
     char unc_path[TULVEN_AREA_SIZE] = "";
     char volume_path[TULVEN_AREA_SIZE] = "";
     int resolved = nds_get_home_directory(nds_root_context, nds_name, unc_path, volume_path, nullptr, 1);
+    if (resolved == NDS_HOME_TOO_LONG) {
+        std::fputs("   - NDS home directory path too long - no action taken.\n", stdout);
+        return;
+    }
     if (resolved != 1 || unc_path[0] == '\0') {
         std::fputs("   - Has no NDS home directory defined - no action taken.\n", stdout);
         return;

@@ -451,10 +451,14 @@ NWDSCCODE NWDSDefineClass(NWDSContextHandle context, const char* className, pCla
 // moved, or NW_HFILE_ERROR; _lclose returns 0, or NW_HFILE_ERROR.
 constexpr nuint NW_HFILE_ERROR = static_cast<nuint>(-1);
 #ifdef _WIN32
-// Windows supplies _lread, _lwrite and _lclose itself; stream handles are its file handles.
+// Windows has its own _lread, _lwrite and _lclose; a static link cannot hold
+// both, and a stream of the simulated network needs the simulation's (its
+// write is renamed over the value at close). The names map to those.
 #include <windows.h>
-#else
+#define _lread nwsim_lread
+#define _lwrite nwsim_lwrite
+#define _lclose nwsim_lclose
+#endif
 nuint _lread(NWFILE_HANDLE file, nptr buffer, nuint count);
 nuint _lwrite(NWFILE_HANDLE file, const char* buffer, nuint count);
 NWFILE_HANDLE _lclose(NWFILE_HANDLE file);
-#endif

@@ -121,7 +121,11 @@ TEST_F(NdsInit, OpensRootAndDefaultContextsAddingOnlyTheTypelessBit) {
 
 TEST_F(NdsInit, WithoutAClientTheLocaleFails) {
     // No network: the client is not loaded, so there is no locale to set up.
+#ifdef _WIN32
+    _putenv_s("NWNET", "");  // an empty value removes it
+#else
     unsetenv("NWNET");
+#endif
     nwsim_client_reset();
     EXPECT_EQ(nds_init(), NDS_INIT_NO_LOCALE);
     EXPECT_FALSE(is_open(nds_root_context));

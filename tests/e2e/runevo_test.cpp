@@ -29,6 +29,8 @@ struct RunevoCase {
     bool supervisor_served;  // SUPERVISOR in MAILQ's Q_SERVERS afterwards
 };
 
+void PrintTo(const RunevoCase& c, std::ostream* os) { *os << c.name; }
+
 class Runevo : public ::testing::TestWithParam<RunevoCase> {};
 
 TEST_P(Runevo, Table) {

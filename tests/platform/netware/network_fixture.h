@@ -45,7 +45,11 @@ protected:
         nwsim_faults_clear();
         nwsim_client_reset();
         network_ = std::make_unique<testsupport::TempDir>();
+#ifdef _WIN32
+        _putenv_s("NWNET", (network_->path() + "/net").c_str());
+#else
         setenv("NWNET", (network_->path() + "/net").c_str(), 1);
+#endif
         std::string error = nwnet::fixture_apply(fixture, "fixture");
         ASSERT_EQ(error, "");
         nwsim_client_reset();

@@ -1,0 +1,150 @@
+// Windows host services for the network store: atomic replacement with
+// MoveFileEx, LockFileEx on one lock file, and C run-time descriptors over
+// handles that share delete access, so that a value can be replaced while a
+// reader has it open, as on POSIX.
+#include "platform/netware/host.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace nwhost {
+
+namespace {
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool sync_wanted() {
+    const char* value = std::getenv("NWNET_SYNC");
+    return value && value[0] == '1';
+}
+
+bool write_all(HANDLE file, const char* data, size_t size) {
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD put = 0;
+        if (!WriteFile(file, data, chunk, &put, nullptr) || put == 0) return false;
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+// Lock nesting within this process: only the outermost StoreLock takes and
+// releases the lock.
+HANDLE lock_file = INVALID_HANDLE_VALUE;
+int lock_depth = 0;
+
+}  // namespace
+
+bool read_file(const std::string& path, std::string& out) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    out.clear();
+    char buffer[8192];
+    bool ok = true;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        out.append(buffer, got);
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool make_dirs(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    std::filesystem::path target(path);
+    if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
+    std::string temp = path + ".tmp" + std::to_string(process_id());
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = write_all(file, bytes.data(), bytes.size());
+    if (ok && sync_wanted()) ok = FlushFileBuffers(file) != 0;
+    if (!CloseHandle(file)) ok = false;
+    if (ok) ok = MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) DeleteFileA(temp.c_str());
+    return ok;
+}
+
+StoreLock::StoreLock(const std::string& lock_path) {
+    if (lock_depth > 0) {
+        ++lock_depth;
+        held_ = true;
+        return;
+    }
+    HANDLE file = CreateFileA(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        CloseHandle(file);
+        return;
+    }
+    lock_file = file;
+    lock_depth = 1;
+    held_ = true;
+}
+
+StoreLock::~StoreLock() {
+    if (!held_) return;
+    if (--lock_depth == 0) {
+        OVERLAPPED whole{};
+        UnlockFileEx(lock_file, 0, MAXDWORD, MAXDWORD, &whole);
+        CloseHandle(lock_file);
+        lock_file = INVALID_HANDLE_VALUE;
+    }
+}
+
+int open_file(const std::string& path, bool write) {
+    HANDLE file = CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, SHARE_ALL, nullptr,
+                              write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+    if (fd < 0) CloseHandle(file);
+    return fd;
+}
+
+int64_t read_handle(int handle, void* buffer, uint32_t count) {
+    return _read(handle, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFFu : count);
+}
+
+int64_t write_handle(int handle, const void* buffer, uint32_t count) {
+    const char* data = static_cast<const char*>(buffer);
+    uint32_t left = count;
+    while (left > 0) {
+        int put = _write(handle, data, left > 0x7FFFFFFF ? 0x7FFFFFFFu : left);
+        if (put <= 0) return -1;
+        data += put;
+        left -= static_cast<uint32_t>(put);
+    }
+    return count;
+}
+
+int close_handle(int handle) { return _close(handle); }
+
+bool rename_file(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace nwhost
