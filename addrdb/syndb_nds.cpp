@@ -42,11 +42,6 @@ char* duplicate(const char* text) {
     return copy;
 }
 
-NWDSCCODE free_filter_value(nuint32 syntax, nptr value) {
-    nds_filter_free_value(syntax, value);
-    return 0;
-}
-
 // Adds the filter text's tokens to the cursor; false on a bad token or add.
 bool add_filter_tokens(pFilter_Cursor_T cursor, const char* filter_text) {
     uint16_t position = 0;
@@ -175,7 +170,7 @@ int syndb_nds_search(const char* filter_text, int subtree, const char* const* at
     if (NWDSInitBuf(syndb_context, DSV_SEARCH, names) >= 0 &&
         NWDSInitBuf(syndb_context, DSV_SEARCH_FILTER, filter) >= 0 && NWDSAllocFilter(&cursor) >= 0) {
         bool ok = add_filter_tokens(cursor, filter_text);
-        if (ok && NWDSPutFilter(syndb_context, filter, cursor, free_filter_value) >= 0) {
+        if (ok && NWDSPutFilter(syndb_context, filter, cursor, nds_filter_free_value) >= 0) {
             cursor = nullptr;  // the filter owns it now
             for (const char* const* name = attribute_names; ok && *name; ++name)
                 ok = NWDSPutAttrName(syndb_context, names, *name) >= 0;
@@ -193,7 +188,7 @@ int syndb_nds_search(const char* filter_text, int subtree, const char* const* at
             }
             if (!ok && iteration != -1) NWDSCloseIteration(syndb_context, iteration, DSV_SEARCH);
         }
-        if (cursor) NWDSFreeFilter(cursor, free_filter_value);
+        if (cursor) NWDSFreeFilter(cursor, nds_filter_free_value);
     }
     NWDSFreeBuf(filter);
     NWDSFreeBuf(names);
