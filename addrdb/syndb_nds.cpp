@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addrdb/syndb.h"
+#include "addrdb/text_compare.h"
 #include "core/nds_filter.h"
 #include "platform/dos/dos.h"
 
@@ -18,33 +19,11 @@ int syndb_write_errors = 0;
 
 namespace {
 
-bool equal_no_case(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-        char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-        if (ca != cb) return false;
-        if (!ca) return true;
-    }
-}
-
-bool prefix_no_case(const char* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix) {
-        char ct = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 32) : *text;
-        if (ct != *prefix) return false;
-    }
-    return true;
-}
-
 char* duplicate(const char* text) {
     std::size_t n = std::strlen(text) + 1;
     char* copy = static_cast<char*>(std::malloc(n));
     if (copy) std::memcpy(copy, text, n);
     return copy;
-}
-
-NWDSCCODE free_filter_value(nuint32 syntax, nptr value) {
-    nds_filter_free_value(syntax, value);
-    return 0;
 }
 
 // Adds the filter text's tokens to the cursor; false on a bad token or add.
@@ -118,7 +97,7 @@ void start_user(SynonymRecord* record, NWDSContextHandle context, const char* ob
     NWDSGetContext(context, DCK_NAME_CONTEXT, name_context);
     name_context[sizeof name_context - 1] = '\0';
     char user[2 * MAX_DN_BYTES + 2];
-    if (equal_no_case(name_context, "[ROOT]"))
+    if (addrdb_equals_folded(name_context, "[ROOT]"))
         std::snprintf(user, sizeof user, "%s", object_name);
     else
         std::snprintf(user, sizeof user, "%s.%s", object_name, name_context);
@@ -175,7 +154,7 @@ int syndb_nds_search(const char* filter_text, int subtree, const char* const* at
     if (NWDSInitBuf(syndb_context, DSV_SEARCH, names) >= 0 &&
         NWDSInitBuf(syndb_context, DSV_SEARCH_FILTER, filter) >= 0 && NWDSAllocFilter(&cursor) >= 0) {
         bool ok = add_filter_tokens(cursor, filter_text);
-        if (ok && NWDSPutFilter(syndb_context, filter, cursor, free_filter_value) >= 0) {
+        if (ok && NWDSPutFilter(syndb_context, filter, cursor, nds_filter_free_value) >= 0) {
             cursor = nullptr;  // the filter owns it now
             for (const char* const* name = attribute_names; ok && *name; ++name)
                 ok = NWDSPutAttrName(syndb_context, names, *name) >= 0;
@@ -193,7 +172,7 @@ int syndb_nds_search(const char* filter_text, int subtree, const char* const* at
             }
             if (!ok && iteration != -1) NWDSCloseIteration(syndb_context, iteration, DSV_SEARCH);
         }
-        if (cursor) NWDSFreeFilter(cursor, free_filter_value);
+        if (cursor) NWDSFreeFilter(cursor, nds_filter_free_value);
     }
     NWDSFreeBuf(filter);
     NWDSFreeBuf(names);
@@ -210,7 +189,7 @@ void syndb_store_email_synonym(NWDSContextHandle context, int16_t is_object, con
     if (syntax != SYN_EMAIL_ADDRESS || !value) return;
     const char* address = static_cast<const EMail_Address_T*>(value)->address;
     if (!address) return;
-    if (prefix_no_case(address, "SMTP:")) address += 5;
+    if (addrdb_starts_folded(address, "SMTP:")) address += 5;
     store_synonym(&g_email_record, address);
 }
 
@@ -221,6 +200,6 @@ void syndb_store_ldap_synonym(NWDSContextHandle context, int16_t is_object, cons
         start_user(&g_ldap_record, context, name);
         return;
     }
-    if (!value || !equal_no_case(name, "Internet EMail Address")) return;
+    if (!value || !addrdb_equals_folded(name, "Internet EMail Address")) return;
     store_synonym(&g_ldap_record, static_cast<const char*>(value));
 }

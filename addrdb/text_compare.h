@@ -30,3 +30,22 @@ inline int16_t addrdb_compare_folded(const char* a, const char* b, std::size_t w
     }
     return 0;
 }
+
+// True when text begins with prefix, a-z folded (prefix in upper case).
+inline bool addrdb_starts_folded(const char* text, const char* prefix) {
+    for (; *prefix; ++text, ++prefix) {
+        char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - ('a' - 'A')) : *text;
+        if (c != *prefix) return false;
+    }
+    return true;
+}
+
+// True when two NUL-terminated texts are equal, a-z folded.
+inline bool addrdb_equals_folded(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - ('a' - 'A')) : *a;
+        char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - ('a' - 'A')) : *b;
+        if (ca != cb) return false;
+        if (!ca) return true;
+    }
+}

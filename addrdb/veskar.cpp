@@ -4,6 +4,7 @@
 
 #include "addrdb/syndb.h"
 #include "addrdb/syndb_nds.h"
+#include "addrdb/text_compare.h"
 #include "platform/dos/dos.h"
 #include "platform/netware/nwclient.h"
 
@@ -44,14 +45,6 @@ void print_usage() {
                 "\n");
 }
 
-bool starts_no_case(const char* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix) {
-        char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 32) : *text;
-        if (c != *prefix) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,8 +56,8 @@ int main(int argc, char** argv) {
     int subtree = 0;
     bool ldap = false;
     for (int i = 3; i < argc; ++i) {
-        if (starts_no_case(argv[i], "SUB")) subtree = 1;
-        if (starts_no_case(argv[i], "LDAP")) ldap = true;
+        if (addrdb_starts_folded(argv[i], "SUB")) subtree = 1;
+        if (addrdb_starts_folded(argv[i], "LDAP")) ldap = true;
     }
     std::printf("%s", kBanner);
     std::fflush(stdout);

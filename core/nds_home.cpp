@@ -58,6 +58,9 @@ int read_host_names(NWDSContextHandle context, HostPath& host) {
     if (NDS_get_attribute(context, host.volume, "Host Resource Name", host.resource, sizeof host.resource) != 1)
         return 2;
     if (NDS_get_attribute(context, host.volume, "Host Server", host.server, sizeof host.server) != 1) return 3;
+    // The server's own name is the first part of its NDS name; a name from
+    // outside the context's name context comes as a full name with a leading '.'.
+    if (host.server[0] == '.') std::memmove(host.server, host.server + 1, std::strlen(host.server));
     cut_at(host.server, '.');
     return 0;
 }

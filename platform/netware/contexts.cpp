@@ -70,6 +70,7 @@ void nwsim_client_reset() {
     contexts().clear();
     iterations().clear();
     connections_reset();
+    store_forget_ids();
 }
 
 NWDSContextHandle NWDSCreateContext(void) {

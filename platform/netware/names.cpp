@@ -188,7 +188,9 @@ std::string dn_for_context(const Dn& dn, const Dn& name_context, bool typeless) 
         return dn_format(relative, typeless);
     }
     if (dn.empty()) return "[Root]";
-    return "." + dn_format(dn, typeless);
+    std::string out(".");
+    out += dn_format(dn, typeless);
+    return out;
 }
 
 }  // namespace nwsim

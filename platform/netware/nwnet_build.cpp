@@ -287,13 +287,10 @@ std::string build_dir(const std::string& netware_path) {
         if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
             if (part == "..") return "a path may not leave its volume";
             if (!part.empty() && part != ".") {
-                // Reuse an entry of another case, as the server would.
-                std::string found = part;
-                std::error_code ec;
-                for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec))
-                    if (iequals(it->path().filename().string(), part)) found = it->path().filename().string();
+                // An entry of another case is reused, as the server would.
+                std::string found;
+                if (!dir_make_nocase(host, part, found)) return "cannot create " + netware_path;
                 host += "/" + found;
-                if (!nwhost::make_dirs(host)) return "cannot create " + netware_path;
             }
             part.clear();
         } else {

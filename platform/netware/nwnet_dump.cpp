@@ -40,12 +40,16 @@ std::string value_line(uint32_t syntax, const Json& value) {
     case SYN_DIST_NAME:
         return typeless(value.get<std::string>());
     case SYN_EMAIL_ADDRESS:
-        return "type " + std::to_string(value.value("type", 0u)) + ", " + value.value("address", "");
+        return std::string("type ").append(std::to_string(value.value("type", 0u))).append(", ").append(value.value("address", ""));
     case SYN_PATH:
         return typeless(value.value("volume", "")) + " : " + value.value("path", "");
     case SYN_OBJECT_ACL:
-        return "\"" + value.value("attribute", "") + "\" for " + typeless(value.value("subject", "")) + ", privileges " +
-               std::to_string(value.value("privileges", 0u));
+        return std::string(1, '"')
+            .append(value.value("attribute", ""))
+            .append("\" for ")
+            .append(typeless(value.value("subject", "")))
+            .append(", privileges ")
+            .append(std::to_string(value.value("privileges", 0u)));
     default:
         return value.is_string() ? value.get<std::string>() : value.dump();
     }

@@ -29,11 +29,11 @@ std::string make_generated(unsigned long users) {
     NWDSContextHandle ctx = build_context();
     const unsigned long per_unit = 1000;
     for (unsigned long unit = 0; unit * per_unit < users && error.empty(); ++unit) {
-        char ou[32];
+        char ou[48];
         std::snprintf(ou, sizeof ou, "OU%03lu.ACME", unit + 1);
         error = build_object(ctx, ou, "Organizational Unit", {});
         for (unsigned long i = unit * per_unit; i < users && i < (unit + 1) * per_unit && error.empty(); ++i) {
-            char name[16], home[64];
+            char name[32], home[80];
             std::snprintf(name, sizeof name, "USER%05lu", i + 1);
             std::snprintf(home, sizeof home, "SRV1/SYS:USERS\\%s", name);
             std::string home_value = build_home_value(home, error);

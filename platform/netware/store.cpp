@@ -64,7 +64,10 @@ namespace {
 
 std::string ancestors_dir(const Dn& dn, size_t from) {
     std::string path = "nds";
-    for (size_t i = dn.size(); i-- > from;) path += "/" + store_key(dn[i].value);
+    for (size_t i = dn.size(); i-- > from;) {
+        path += '/';
+        path += store_key(dn[i].value);
+    }
     return path;
 }
 
@@ -79,7 +82,10 @@ std::string object_children_dir(const Dn& dn) { return ancestors_dir(dn, 0); }
 
 std::string object_streams_dir(const Dn& dn) {
     std::string path = "streams";
-    for (size_t i = dn.size(); i-- > 0;) path += "/" + store_key(dn[i].value);
+    for (size_t i = dn.size(); i-- > 0;) {
+        path += '/';
+        path += store_key(dn[i].value);
+    }
     return path;
 }
 
@@ -135,35 +141,54 @@ std::vector<std::string> object_child_paths(const Dn& dn) {
 
 uint32_t object_child_count(const Dn& dn) { return static_cast<uint32_t>(object_child_keys(dn).size()); }
 
-uint32_t store_allocate_id() {
-    StoreLockGuard lock;
-    if (!lock.held()) return 0;
+namespace {
+
+// IDs are taken from the shared counter in blocks, so that making many
+// objects does not rewrite the counter file each time (replacing a file that
+// was just written makes the file system flush it).
+constexpr uint32_t kIdBlock = 64;
+uint32_t block_next = 0;
+uint32_t block_limit = 0;
+
+uint32_t read_counter() {
     std::string text;
     uint32_t next = 0x01000001;
     if (nwhost::read_file(store_path("next-id"), text)) {
         unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
         if (value != 0) next = static_cast<uint32_t>(value);
     }
+    return next;
+}
+
+bool write_counter(uint32_t next) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%08X\n", next + 1);
-    if (!nwhost::write_file_atomic(store_path("next-id"), hex)) return 0;
+    std::snprintf(hex, sizeof hex, "%08X\n", next);
+    return nwhost::write_file_atomic(store_path("next-id"), hex);
+}
+
+}  // namespace
+
+uint32_t store_allocate_id() {
+    if (block_next != 0 && block_next < block_limit) return block_next++;
+    StoreLockGuard lock;
+    if (!lock.held()) return 0;
+    uint32_t next = read_counter();
+    if (!write_counter(next + kIdBlock)) return 0;
+    block_next = next + 1;
+    block_limit = next + kIdBlock;
     return next;
 }
 
 bool store_reserve_id(uint32_t id) {
     StoreLockGuard lock;
     if (!lock.held()) return false;
-    std::string text;
-    uint32_t next = 0x01000001;
-    if (nwhost::read_file(store_path("next-id"), text)) {
-        unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
-        if (value != 0) next = static_cast<uint32_t>(value);
-    }
+    if (id >= block_next && id < block_limit) block_next = block_limit = 0;  // the block is spoilt: take a new one
+    uint32_t next = read_counter();
     if (id < next) return true;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08X\n", id + 1);
-    return nwhost::write_file_atomic(store_path("next-id"), hex);
+    return write_counter(id + 1);
 }
+
+void store_forget_ids() { block_next = block_limit = 0; }
 
 bool id_index_set(uint32_t id, const Dn& dn) {
     char name[16];

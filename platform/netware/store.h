@@ -68,6 +68,8 @@ uint32_t object_child_count(const Dn& dn);
 uint32_t store_allocate_id();
 // Keeps the counter past an ID given from outside (fixtures).
 bool store_reserve_id(uint32_t id);
+// Drops the block of IDs this process holds (when the network changes).
+void store_forget_ids();
 bool id_index_set(uint32_t id, const Dn& dn);
 bool id_index_get(uint32_t id, Dn& dn);
 

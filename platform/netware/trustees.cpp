@@ -17,13 +17,16 @@ namespace {
 void list_location(const VolumePath& target, std::string& dir, std::string& key) {
     std::string relative = target.relative;
     if (target.is_dir) {
-        key = ".";
+        key.assign(1, '.');
     } else {
         size_t slash = relative.rfind('/');
         key = upper(slash == std::string::npos ? relative : relative.substr(slash + 1));
         relative = slash == std::string::npos ? "" : relative.substr(0, slash);
     }
-    dir = "trustees/" + store_key(target.server) + "/" + store_key(target.volume);
+    dir = "trustees/";
+    dir += store_key(target.server);
+    dir += '/';
+    dir += store_key(target.volume);
     if (!relative.empty()) dir += "/" + relative;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/netware/volpath.h"
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/netware/connections.h"
@@ -13,25 +14,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The entry of dir whose name equals name without regard to case: the exact
-// and upper-case spellings are tried first, so large directories are listed
-// only for mixed-case names.
-bool find_entry(const std::string& dir, const std::string& name, std::string& found) {
+struct Listing {
+    fs::file_time_type stamp;
+    uintmax_t links = 0;
+    std::map<std::string, std::string> names;  // upper case -> as on disk
+};
+
+std::map<std::string, Listing>& listings() {
+    static std::map<std::string, Listing> table;
+    return table;
+}
+
+bool dir_stamp(const std::string& dir, fs::file_time_type& stamp, uintmax_t& links) {
     std::error_code ec;
-    for (const std::string& guess : {name, upper(name)}) {
-        if (fs::exists(dir + "/" + guess, ec)) {
-            found = guess;
-            return true;
-        }
-    }
+    stamp = fs::last_write_time(dir, ec);
+    if (ec) return false;
+    links = fs::hard_link_count(dir, ec);
+    return !ec;
+}
+
+Listing* current_listing(const std::string& dir) {
+    fs::file_time_type stamp;
+    uintmax_t links = 0;
+    if (!dir_stamp(dir, stamp, links)) return nullptr;
+    Listing& listing = listings()[dir];
+    if (listing.links != 0 && listing.stamp == stamp && listing.links == links) return &listing;
+    listing.names.clear();
+    std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (iequals(entry, name)) {
-            found = entry;
-            return true;
-        }
+        listing.names[upper(entry)] = entry;
     }
-    return false;
+    listing.stamp = stamp;
+    listing.links = links;
+    return &listing;
 }
 
 }  // namespace
@@ -66,7 +82,7 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
         if (part == "." ) continue;
         if (part == "..") return false;  // a trustee path never climbs
         std::string found;
-        if (!find_entry(host, part, found)) return false;
+        if (!dir_find_nocase(host, part, found)) return false;
         host += "/" + found;
         out.relative += (out.relative.empty() ? "" : "/") + found;
     }
@@ -74,6 +90,42 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
     if (!fs::exists(host, ec)) return false;
     out.host = host;
     out.is_dir = fs::is_directory(host, ec);
+    return true;
+}
+
+bool dir_find_nocase(const std::string& dir, const std::string& name, std::string& found) {
+    std::error_code ec;
+    if (fs::exists(dir + "/" + name, ec)) {  // the spelling given: no listing needed
+        found = name;
+        return true;
+    }
+    Listing* listing = current_listing(dir);
+    if (!listing) return false;
+    auto it = listing->names.find(upper(name));
+    if (it == listing->names.end()) return false;
+    found = it->second;
+    return true;
+}
+
+bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found) {
+    if (dir_find_nocase(dir, name, found)) {
+        std::error_code ec;
+        return fs::is_directory(dir + "/" + found, ec);
+    }
+    Listing* before = current_listing(dir);
+    std::error_code ec;
+    if (!fs::create_directory(dir + "/" + name, ec) && ec) return false;
+    found = name;
+    // Our own change: keep the listing, with the new entry and the new stamp.
+    if (before) {
+        fs::file_time_type stamp;
+        uintmax_t links = 0;
+        if (dir_stamp(dir, stamp, links)) {
+            before->names[upper(name)] = name;
+            before->stamp = stamp;
+            before->links = links;
+        }
+    }
     return true;
 }
 

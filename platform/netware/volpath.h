@@ -19,4 +19,13 @@ struct VolumePath {
 // would leave the volume.
 bool volume_path_resolve(const std::string& default_server, const std::string& path, VolumePath& out);
 
+// The entry of a host directory whose name equals name without regard to
+// case. Listings are cached per process and taken again when the directory
+// changes (its modification time or link count), so that making many
+// entries in one large directory does not list it each time.
+bool dir_find_nocase(const std::string& dir, const std::string& name, std::string& found);
+// Creates directory dir/name (name as given) unless an entry of that name
+// in any case exists; found receives the entry's name. False on failure.
+bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found);
+
 }  // namespace nwsim

@@ -29,9 +29,11 @@ inline void nds_capture_step(int16_t code, const char* label) { nds_step_reports
 class NdsTest : public NetworkTest {
 protected:
     void SetUp() override {
-        NetworkTest::SetUp();
+        use_network(fixture());
         start();
     }
+    // The network the tests of a fixture class start from.
+    virtual std::string fixture() const { return kSmallNetwork; }
     void TearDown() override {
         nds_free_contexts();
         nds_set_output(nullptr);

@@ -141,6 +141,20 @@ TEST_F(Godren, FailedSortKeepsTheOldAliasFile) {
     EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "ALIAS.DAT", "tmp"}));
 }
 
+TEST_F(Godren, WriteFailureKeepsTheOldAliasFile) {
+    write_file(dir.file("A.TXT"), "a==b\nc==d\n");
+    const std::string old = alias_file({{"old", "entry"}});
+    write_file(dir.file("ALIAS.DAT"), old);
+    for (const char* fault : {"write:1:39", "write:3:39"}) {  // the header; the second record
+        options.env["DOSFS_FAULTS"] = fault;
+        auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+        EXPECT_EQ(r.exit_code, 5) << fault;
+        EXPECT_EQ(r.out, kGodrenBanner + "Error writing to output file.\n") << fault;
+        EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), old) << fault;
+        EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "ALIAS.DAT", "tmp"})) << fault;
+    }
+}
+
 TEST_F(Godren, LargeSourceGoesThroughRunFiles) {
     std::string source;
     std::vector<std::pair<std::string, std::string>> expected;

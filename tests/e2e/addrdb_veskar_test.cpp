@@ -103,13 +103,16 @@ TEST_F(Veskar, CommandLineAndSetUpFailures) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir.file("net"));
+        options.env.erase("NWNET_FAULTS");
         if (c.network) network(kTree);
         options.env["NWNET_FAULTS"] = c.faults;
         auto r = run("veskar", c.args);
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(r.out.rfind(kBanner, 0), 0u) << c.name;
-        if (c.exit_code == 1) EXPECT_NE(r.out.find("  Usage:  Veskar <context> <output_file> [SUB] [LDAP]\n"), std::string::npos);
+        if (c.exit_code == 1) {
+            EXPECT_NE(r.out.find("  Usage:  Veskar <context> <output_file> [SUB] [LDAP]\n"), std::string::npos);
+        }
         EXPECT_FALSE(testsupport::file_exists(dir.file("SYN.DVN"))) << c.name;
     }
 }

@@ -1,0 +1,224 @@
+// Home directories end to end against the simulated network, in every
+// program's build: the stored forms of "Home Directory", missing volume
+// objects and host names, servers that will not attach, paths that do not
+// fit; and the UNC path opened through the DOS file services.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/nds_home.h"
+#include "platform/dos/dos.h"
+#include "tests/core/nds_test_support.h"
+
+namespace {
+
+const char* const kHomeNetwork = R"(tree T
+org ACME
+ou SALES.ACME
+server SRV1 in=ACME
+server SRV2 in=ACME volumes=DATA
+user ADMIN.ACME
+user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
+user ANN.SALES.ACME home=SRV2/DATA:HOME\ANN
+user NOHOME.SALES.ACME
+object VOLX.ACME Volume
+attr VOLX.ACME "Host Resource Name" VOLX
+user ORPHAN.SALES.ACME
+attr ORPHAN.SALES.ACME "Home Directory" VOLX.ACME:USERS\ORPHAN
+workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
+)";
+
+struct HomeCase {
+    const char* name;          // for the test's name
+    const char* stored;        // "Home Directory" stored for TEST.SALES.ACME, or "" to take user as it is
+    const char* user;          // the user resolved (in the root context unless bare)
+    const char* fault;         // injected before resolving, or ""
+    int result;                // what every build returns ...
+    int dos_result;            // ... and what the command-line builds return
+    const char* unc;
+    const char* volume;
+    const char* server;
+    const char* diag;          // Ornell's diagnostic line, or ""
+};
+
+std::ostream& operator<<(std::ostream& os, const HomeCase& c) { return os << c.name; }
+
+const HomeCase kCases[] = {
+    {"Plain", "", "JOE.SALES.ACME", "", 1, 1, "\\\\SRV1\\SYS\\USERS\\JOE", "SYS:USERS\\JOE", "SRV1", ""},
+    {"BareNameInDefaultContext", "", "JOE", "", 1, 1, "\\\\SRV1\\SYS\\USERS\\JOE", "SYS:USERS\\JOE", "SRV1", ""},
+    {"TrailingSeparator", "SRV1_SYS.ACME:USERS\\JOE\\", "TEST.SALES.ACME", "", 1, 1, "\\\\SRV1\\SYS\\USERS\\JOE",
+     "SYS:USERS\\JOE", "SRV1", ""},
+    {"LeadingSeparatorKeptInUncOnly", "SRV1_SYS.ACME:\\USERS\\JOE", "TEST.SALES.ACME", "", 1, 1,
+     "\\\\SRV1\\SYS\\\\USERS\\JOE", "SYS:USERS\\JOE", "SRV1", ""},
+    {"LowerCaseUpperedInNetWarePathOnly", "SRV1_SYS.ACME:users\\joe", "TEST.SALES.ACME", "", 1, 1,
+     "\\\\SRV1\\SYS\\users\\joe", "SYS:USERS\\JOE", "SRV1", ""},
+    {"SecondServer", "", "ANN.SALES.ACME", "", 1, 1, "\\\\SRV2\\DATA\\HOME\\ANN", "DATA:HOME\\ANN", "SRV2", ""},
+    {"VolumeRootSeparator", "SRV1_SYS.ACME:\\", "TEST.SALES.ACME", "", NDS_HOME_VOLUME_ROOT, NDS_HOME_VOLUME_ROOT,
+     "", "", "", "Home directory of 'TEST.SALES.ACME' is the root of its volume"},
+    {"VolumeRootEmpty", "SRV1_SYS.ACME:", "TEST.SALES.ACME", "", NDS_HOME_VOLUME_ROOT, NDS_HOME_VOLUME_ROOT, "", "",
+     "", "Home directory of 'TEST.SALES.ACME' is the root of its volume"},
+    {"NoHomeDirectory", "", "NOHOME.SALES.ACME", "", NDS_HOME_NO_HOME_DIRECTORY, NDS_HOME_NO_HOME_DIRECTORY, "",
+     "", "", "NDS failed getting \"Home Directory\" attribute"},
+    {"NoSuchUser", "", "NOBODY.SALES.ACME", "", NDS_HOME_NO_HOME_DIRECTORY, NDS_HOME_NO_HOME_DIRECTORY, "-", "-",
+     "-", "NDS failed getting \"Home Directory\" attribute"},
+    {"MissingVolumeObject", "", "ORPHAN.SALES.ACME", "NWDSRead=-601#VOLX.ACME", NDS_HOME_NO_RESOURCE_NAME,
+     NDS_HOME_NO_RESOURCE_NAME, "-", "-", "-", "NDS failed getting \"Host Resource Name\" attribute"},
+    {"VolumeWithoutHostServer", "", "ORPHAN.SALES.ACME", "", NDS_HOME_NO_HOST_SERVER, NDS_HOME_NO_HOST_SERVER, "-",
+     "-", "-", "NDS failed getting \"Host Server\" attribute"},
+    // The full build does not fail on the attach (the caller's connection
+    // lookup does); the command-line builds give up on the user.
+    {"ServerWillNotAttach", "", "ANN.SALES.ACME", "NWAttachToFileServer=0x8847#SRV2", 1, 0,
+     "\\\\SRV2\\DATA\\HOME\\ANN", "DATA:HOME\\ANN", "SRV2", "NWAttachToFileServer for 'SRV2' failed, 8847 / 34887"},
+    {"NetWarePathTooLong", "LONG", "TEST.SALES.ACME", "", NDS_HOME_TOO_LONG, NDS_HOME_TOO_LONG, "", "", "",
+     "Home directory of 'TEST.SALES.ACME' does not fit the path areas"},
+};
+
+class NdsHome : public NdsTest, public ::testing::WithParamInterface<HomeCase> {
+protected:
+    std::string fixture() const override {
+        std::string stored = GetParam().stored;
+        if (stored.empty()) return kHomeNetwork;
+        if (stored == "LONG") stored = "SRV1_SYS.ACME:USERS\\" + std::string(130, 'L');
+        return std::string(kHomeNetwork) + "user TEST.SALES.ACME\nattr TEST.SALES.ACME \"Home Directory\" " + stored +
+               "\n";
+    }
+};
+
+TEST_P(NdsHome, ResolvesTheStoredForm) {
+    const HomeCase& c = GetParam();
+#ifdef NDS_BUILD_TULVEN
+    // Tulven resolves every name in the root context; its default context has typed names.
+    if (std::strchr(c.user, '.') == nullptr) GTEST_SKIP();
+#endif
+    if (c.fault[0] != '\0') {
+        ASSERT_EQ(nwsim_faults_parse(c.fault), 1);
+    }
+    HomeDirectoryPaths paths;
+    std::snprintf(paths.unc_path, sizeof paths.unc_path, "-");
+    std::snprintf(paths.volume_path, sizeof paths.volume_path, "-");
+    std::snprintf(paths.server_name, sizeof paths.server_name, "-");
+    // A name with '.' resolves in the root context, a bare one in the default context.
+    const NWDSContextHandle context = std::strchr(c.user, '.') ? nds_root_context : nds_default_context;
+    const int result = nds_get_home_directory(context, c.user, paths.unc_path, paths.volume_path, paths.server_name, 1);
+#if NDS_DOS_BUILD
+    EXPECT_EQ(result, c.dos_result);
+#else
+    EXPECT_EQ(result, c.result);
+#endif
+    if (result == 1) {
+        EXPECT_STREQ(paths.unc_path, c.unc);
+        EXPECT_STREQ(paths.volume_path, c.volume);
+        EXPECT_STREQ(paths.server_name, c.server);
+        // The UNC path names the home directory on its volume.
+        nwsim_faults_clear();
+        DosFileInfo info;
+        ASSERT_EQ(dos_stat(paths.unc_path, &info), 0) << paths.unc_path;
+        EXPECT_NE(info.attrib & DOS_ATTR_DIRECTORY, 0);
+    } else {
+        // A failed read leaves the outputs as they were; a failure after the
+        // reads leaves them empty, never a partial path.
+        const char* left = result <= -1 && result >= -3 ? "-" : "";
+        EXPECT_STREQ(paths.unc_path, left);
+        EXPECT_STREQ(paths.volume_path, left);
+        EXPECT_STREQ(paths.server_name, left);
+    }
+#ifdef NDS_BUILD_ORNELL
+    EXPECT_EQ(nds_output_text(), result != 1 ? c.diag : "");
+#elif defined(NDS_BUILD_TULVEN)
+    EXPECT_EQ(nds_output_text(), "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredForms, NdsHome, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HomeCase>& info) { return std::string(info.param.name); });
+
+class NdsHomeDirectory : public NdsTest {
+protected:
+    std::string fixture() const override { return kHomeNetwork; }
+};
+
+TEST_F(NdsHomeDirectory, UncPathOpensThroughTheDosFileServices) {
+    HomeDirectoryPaths paths;
+    ASSERT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", paths.unc_path, paths.volume_path,
+                                     paths.server_name, 1),
+              1);
+    std::string mailbox = std::string(paths.unc_path) + "\\" + MAILBOX_DIR_NAME;
+    ASSERT_EQ(dos_mkdir(mailbox.c_str()), 0);
+    std::FILE* file = dos_fopen((mailbox + "\\QZXF.INI").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("[General]\n", file);
+    std::fclose(file);
+    // The file is where the NetWare path says, on the volume's host directory.
+    EXPECT_EQ(testsupport::read_file(net_dir() + "/volumes/SRV1/SYS/USERS/JOE/KOLVA/QZXF.INI"), "[General]\r\n");
+}
+
+#if !NDS_DOS_BUILD
+TEST_F(NdsHomeDirectory, AttachKeepsTheConnectionAndReusesAnExistingOne) {
+    // SRV2 is not attached yet: a new connection.
+    const int32_t first = nds_attach_server("SRV2");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(nds_connection, first);
+    // Attached already (0x8800): the connection is looked up.
+    nds_connection = 0;
+    EXPECT_EQ(nds_attach_server("SRV2/DATA"), first);  // the name ends at its first '/'
+    EXPECT_EQ(nds_connection, first);
+    EXPECT_EQ(nds_attach_server("NOSUCHSERVER"), -1);
+    EXPECT_EQ(nds_attach_server(std::string(48, 'S').c_str()), -1);  // longer than a server name
+    EXPECT_EQ(nds_connection, first);
+}
+
+TEST_F(NdsHomeDirectory, AttachedServerBecomesTheConnection) {
+    HomeDirectoryPaths paths;
+    ASSERT_EQ(nds_get_home_directory(nds_root_context, "ANN.SALES.ACME", paths.unc_path, paths.volume_path,
+                                     paths.server_name, 1),
+              1);
+    NWCONN_HANDLE srv2 = 0;
+    ASSERT_EQ(NWGetConnectionHandle("SRV2", 0, &srv2, nullptr), 0);
+    EXPECT_EQ(nds_connection, srv2);
+}
+
+TEST_F(NdsHomeDirectory, MailboxPathIsKolvaUnderTheHomeDirectory) {
+    char out[HOME_UNC_PATH_SIZE];
+    EXPECT_EQ(nds_get_mailbox_path("JOE.SALES.ACME", out, sizeof out, 1), 1);
+    EXPECT_STREQ(out, "\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA");
+    // Again: the server is attached already and its connection is looked up.
+    EXPECT_EQ(qz_mailbox("ANN.SALES.ACME", out, sizeof out), 1);
+    EXPECT_EQ(qz_mailbox("ANN.SALES.ACME", out, sizeof out), 1);
+    EXPECT_STREQ(out, "\\\\SRV2\\DATA\\HOME\\ANN\\KOLVA");
+    EXPECT_EQ(qz_mailbox("ANN.SALES.ACME", nullptr, 0), 1);  // only asks whether there is one
+    EXPECT_EQ(nds_output_text(), "");
+}
+
+TEST_F(NdsHomeDirectory, MailboxPathFailuresAreReported) {
+    char out[HOME_UNC_PATH_SIZE] = "-";
+    EXPECT_EQ(qz_mailbox("NOHOME.SALES.ACME", out, sizeof out), -1);
+    EXPECT_NE(nds_output_text().find("\nNDSERR -1, qz_mailbox failed\n"), std::string::npos) << nds_output_text();
+    EXPECT_STREQ(out, "-");
+
+    clear_reports();
+    EXPECT_EQ(qz_mailbox("ORPHAN.SALES.ACME", out, sizeof out), -3);
+    EXPECT_NE(nds_output_text().find("\nNDSERR -3, qz_mailbox failed\n"), std::string::npos) << nds_output_text();
+
+    clear_reports();
+    ASSERT_EQ(nwsim_faults_parse("NWAttachToFileServer=0x8847#SRV2"), 1);
+    EXPECT_EQ(qz_mailbox("ANN.SALES.ACME", out, sizeof out), -5);
+    EXPECT_EQ(nds_output_text(), "\nNDSERR -5, qz_mailbox failed to bind\n");
+    nwsim_faults_clear();
+
+    // The path must fit whole: \\SRV1\SYS\USERS\JOE\KOLVA is 26 characters.
+    clear_reports();
+    EXPECT_EQ(qz_mailbox("JOE.SALES.ACME", out, 26), -4);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(qz_mailbox("JOE.SALES.ACME", out, 27), 1);
+}
+#endif
+
+TEST_F(NdsHomeDirectory, OutputsMayBeLeftOut) {
+    char unc[HOME_UNC_PATH_SIZE];
+    char volume[HOME_VOLUME_PATH_SIZE];
+    EXPECT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", unc, volume, nullptr, 0), 1);
+    EXPECT_STREQ(unc, "\\\\SRV1\\SYS\\USERS\\JOE");
+}
+
+}  // namespace
