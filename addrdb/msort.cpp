@@ -390,7 +390,8 @@ int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count
     if (!prime_runs(st, max_per_run) || !merge_runs(st)) return sort_fail(st);
     if (!copy_back(st, fd, offset)) {
         io().close(st.output.fd);
-        st.output_live = false;  // keep the merged records
+        st.output_live = false;  // keep the merged records, and say where they are
+        std::printf("\nGODREN: Sorted records kept in '%s'\n", st.output.name);
         return sort_fail(st);
     }
     io().close(st.output.fd);

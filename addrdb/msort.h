@@ -52,7 +52,9 @@ struct Subfile {
 
 // Sorts the records of `fd` from `offset` on. count 0 means every whole record
 // to the end of the file. temp_dir NULL takes TMP, then TEMP, then none.
-// Returns 1 sorted, 0 failed (the records are then as they were).
+// Returns 1 sorted, 0 failed: the records are then as they were, unless
+// writing the sorted records back failed part way; the complete sorted
+// records then stay in the temporary directory, in a file named on stdout.
 int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
                     const char* temp_dir);
 

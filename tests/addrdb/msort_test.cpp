@@ -335,11 +335,14 @@ TEST_F(MsortFailure, TemporaryDirectoryTooLong) {
 
 TEST_F(MsortFailure, CopyBackThatFailsKeepsTheMergedRecords) {
     io.fail_target_write_after = 0;
+    testing::internal::CaptureStdout();
     EXPECT_EQ(sort_path(path, 160), 0);
+    std::string out = testing::internal::GetCapturedStdout();
     // The merged output stays in the temporary directory with every record.
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(tmp)) left.push_back(entry.path());
     ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(out, "\nGODREN: Sorted records kept in '" + io.created.back() + "'\n");
     expect_sorted_permutation(kHeader + testsupport::read_file(left[0]), records, 160);
 }
 

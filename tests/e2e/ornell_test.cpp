@@ -246,10 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nNDS search of 'SALES.ACME' failed; not every user was reached.\n", 0, {}, {"KOLVA"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A bare name is resolved in the workstation's name context (SALES.ACME).
-// Disabled until the home-directory resolver takes the volume's server name
-// as the client hands it out in a context other than [Root] (".SRV1.ACME").
-TEST(OrnellRuns, DISABLED_BareNameResolvesInTheDefaultContext) {
+// A bare name is resolved in the workstation's name context (SALES.ACME),
+// where the client hands the volume's server out as a full name.
+TEST(OrnellRuns, BareNameResolvesInTheDefaultContext) {
     NwNetwork net(network_fixture());
     testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
     auto result = net.run("ornell", {"JOE"});
