@@ -173,3 +173,13 @@ TEST_F(ModifyTest, SchemaDefinitionsAddAttributesAndClasses) {
     EXPECT_EQ(add_object("BOX1.SALES.ACME", "Mail Box", {{"Mail Color", "blue"}}), 0);
     EXPECT_EQ(read_texts(root_, "BOX1.SALES.ACME", "Mail Color").values, std::vector<std::string>{"blue"});
 }
+
+TEST_F(ModifyTest, CodePageBytesInNamesAndValuesComeBackUnchanged) {
+    // Code page 437 texts are not UTF-8: every byte must survive the store.
+    const char name[] = "Fran\x87ois.SALES.ACME";
+    const char full[] = "Fran\x87ois M\x81ller \xE1";
+    EXPECT_EQ(add_object(name, "User", {{"Surname", "M\x81ller"}, {"Full Name", full}}), 0);
+    EXPECT_EQ(read_texts(root_, name, "Full Name").values, std::vector<std::string>{full});
+    ListResult listed = list_names(root_, "SALES.ACME");
+    EXPECT_NE(std::find(listed.names.begin(), listed.names.end(), "Fran\x87ois"), listed.names.end());
+}
