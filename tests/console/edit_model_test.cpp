@@ -79,6 +79,17 @@ TEST_P(EditStringLoad, GivesLines) {
 INSTANTIATE_TEST_SUITE_P(Cases, EditStringLoad, ::testing::ValuesIn(STRING_LOADS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditModel, TabStopsBeyondTheLineLimitEndAtIt) {
+    setup();
+    text = "a\tb";
+    rec.source = text.data();
+    rec.tab_size = 255;
+    edit_load(&rec);
+    ASSERT_EQ(rec.line_count, 2);
+    EXPECT_EQ(lines()[0], "a" + std::string(EDIT_LOAD_LINE_MAX - 1, ' '));
+    EXPECT_EQ(lines()[1], "b");
+}
+
 TEST_F(EditModel, FileTabsExpandAsInStrings) {
     load_file("\tx\t\n", 0, 0, 4);
     EXPECT_EQ(lines(), (Lines{"    x   ", ""}));
