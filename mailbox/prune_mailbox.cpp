@@ -17,8 +17,6 @@ namespace {
 
 // Mailbox path areas: 127 characters and the NUL.
 constexpr uint16_t PRUNE_PATH_SIZE = 128;
-// The destination user's full name.
-constexpr uint16_t PRUNE_USER_SIZE = 256;
 
 // The mailbox path of a user: false when it cannot be found or is empty.
 bool mailbox_of(const TreeItem* row, char (&path)[PRUNE_PATH_SIZE]) {
