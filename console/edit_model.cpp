@@ -268,7 +268,11 @@ int16_t edit_free(EditRecord* rec) {
 }
 
 void edit_save(EditRecord* rec) {
-    edit_commit_line(rec);
+    // A line that cannot be committed would be saved without its edits.
+    if (!edit_commit_line(rec)) {
+        rec->error = EDIT_ERR_MEMORY;
+        return;
+    }
     rec->error = 0;
     if (rec->flags & EDIT_FROM_FILE)
         save_file(rec);

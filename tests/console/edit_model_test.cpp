@@ -318,8 +318,20 @@ TEST_F(EditModel, CommitWithoutMemoryKeepsTheBufferAndTheOldNode) {
     EXPECT_EQ(rec.dirty, 1);
     EXPECT_EQ(std::string(rec.buffer), "abcdef");
     EXPECT_EQ(std::string(edit_line_text(rec.current)), "abc");
+    // A save that cannot commit the line reports it and writes nothing.
+    char out[16] = "untouched";
+    rec.source = out;
+    rec.source_size = sizeof out;
+    list_alloc_hook = [](std::size_t) { return false; };
+    edit_save(&rec);
+    list_alloc_hook = nullptr;
+    EXPECT_EQ(rec.error, EDIT_ERR_MEMORY);
+    EXPECT_STREQ(out, "untouched");
     EXPECT_EQ(edit_commit_line(&rec), 1);
     EXPECT_EQ(std::string(edit_line_text(rec.current)), "abcdef");
+    edit_save(&rec);
+    EXPECT_EQ(rec.error, 0);
+    EXPECT_STREQ(out, "abcdef");
 }
 
 TEST_F(EditModel, TrimmingOnlyWhenEnabled) {
