@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs its main job on a demo network: makes the
-# network, makes every user's mailbox with ornell, then shows what is in it.
+# network, makes every user's mailbox with ornell, builds the transport's
+# synonym database from NDS with veskar, then shows what is in them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh native
@@ -28,3 +29,8 @@ echo
 echo
 echo "Mailbox directories made:"
 find "$NWNET/volumes" -type d -name KOLVA | sed "s|^$NWNET/volumes/||" | sort
+
+# The transport's synonym database, from the e-mail addresses of every user.
+echo
+(cd "$work" && "$root/$bin/veskar" "[Root]" SYNONYM.DVN SUB)
+echo "Synonym database: $work/SYNONYM.DVN ($(stat -c %s "$work/SYNONYM.DVN") bytes)"

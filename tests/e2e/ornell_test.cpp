@@ -155,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         OrnellCase{"UnknownOption", {"-x", "JOE.SALES.ACME"}, "", "\n" + no_home("", "SALES.ACME"), 0, {}, {"KOLVA"}},
         OrnellCase{"OnlyFirstLetterCounts", {"-rd", "NOHOME.SALES.ACME"}, "", "\n" + no_home("NOHOME.SALES.ACME", "[Root]"),
                    0, {}, {}},
-        OrnellCase{"UnknownGroup", {"-g", "NOBODY.ACME", "JOE.SALES.ACME"}, "",
+        OrnellCase{"UnknownGroup", {"-d", "-g", "NOBODY.ACME", "JOE.SALES.ACME"}, "",
                    "\nUser JOE.SALES.ACME in context '[Root]':\n"
                    "  * Mailbox directory created\n"
+                   "  <*> 14: NWDSMapNameToID failure (FDA7 / -601)\n"
                    "  - Failed getting User ID\n"
                    "  Mailbox not complete.\n",
                    0, {"USERS\\JOE\\KOLVA\\"}, {"QZXF.INI", "ACL:"}},
