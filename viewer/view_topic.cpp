@@ -86,8 +86,9 @@ void goto_line_keep_row(EditRecord* e, int16_t n) {
 
 void scroll_back(EditRecord* e) {
     const int16_t n = line_number(e);
-    if (n - e->row <= 1 && e->current->prev == nullptr) return;
-    if (e->row < e->height - 1 && n - e->row > 1) {
+    // With the text's first line on the top row the text cannot move down.
+    if (e->row < e->height - 1) {
+        if (n - e->row <= 1) return;
         ++e->row;
         edit_update(e, EDIT_UPDATE_ALL);
     } else if (e->current->prev != nullptr) {
