@@ -14,6 +14,7 @@ namespace {
 constexpr int READ_PIECE = 255;  // characters per read; longer lines arrive as several
 
 const char* edited_path = nullptr;
+bool save_failed = false;
 
 void load_file(HWND edit) {
     FILE* in = std::fopen(edited_path, "rt");
@@ -39,14 +40,27 @@ void backup_file() {
     fsys_copy_file(backup, edited_path);
 }
 
+// Writes text to path through a new file beside it that replaces the old
+// one only when completely written, so a failed write (a full disk, a lost
+// connection) leaves the old file whole. 1 written, 0 not.
+int write_whole(const char* path, const char* text) {
+    char temporary[FSYS_PATH_SIZE + 8];
+    const int n = std::snprintf(temporary, sizeof temporary, "%s.$ED", path);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return 0;
+    FILE* out = std::fopen(temporary, "wt");
+    if (!out) return 0;
+    bool ok = true;
+    for (const char* p = text; *p && ok; ++p) ok = std::fputc(*p, out) != EOF;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
+    DeleteFileA(temporary);
+    return 0;
+}
+
 void save_file(HWND dialog) {
     char* text = dlg_get_control_text(dialog, FEDIT_TEXT, nullptr, 0, 1);
     backup_file();
-    if (!text) return;
-    if (FILE* out = std::fopen(edited_path, "wt")) {
-        for (const char* p = text; *p; ++p) std::fputc(*p, out);
-        std::fclose(out);
-    }
+    save_failed = !text || !write_whole(edited_path, text);
     std::free(text);
 }
 
@@ -97,7 +111,8 @@ int dlg_edit_file(char* path) {
         return 0;
     }
     edited_path = path;
+    save_failed = false;
     const INT_PTR result = dlg_run_main("FEDIT", dlg_file_editor_callback);
     edited_path = nullptr;
-    return result == 1 ? 1 : 0;
+    return result == 1 && !save_failed ? 1 : 0;
 }

@@ -99,6 +99,20 @@ TEST_F(FileEditor, CancelLeavesTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(path("KEEP.BAK")));
 }
 
+TEST_F(FileEditor, FailedSaveKeepsTheOldFileAndIsNoSuccess) {
+    std::string file = path("LOCKED.TXT");
+    testsupport::write_file(file, "old text\r\n");
+    // A directory where the new file would be written makes the write fail.
+    std::filesystem::create_directory(file + ".$ED");
+    when_dialog_opens("File Editor", [](HWND dialog) {
+        SetDlgItemTextA(dialog, FEDIT_TEXT, "new text");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    EXPECT_EQ(testsupport::read_file(file), "old text\r\n");
+    EXPECT_EQ(testsupport::read_file(path("LOCKED.BAK")), "old text\r\n");
+}
+
 TEST_F(FileEditor, EmptyPathShowsNoDialog) {
     char empty[] = "";
     bool opened = false;
