@@ -56,11 +56,12 @@ struct Collector {
         put(c);
         return true;
     }
-    // A TAB: always to the next stop, stops at multiples of tab_size.
+    // A TAB: always to the next stop, stops at multiples of tab_size. A
+    // stop beyond the line limit (tab sizes above it) ends at the limit.
     bool tab() {
         const int16_t size = rec->tab_size;
         if (length % size == 0) put(' ');
-        while (length % size != 0)
+        while (length % size != 0 && length < EDIT_LOAD_LINE_MAX)
             if (!put_limited(' ')) return false;
         return true;
     }
@@ -267,7 +268,11 @@ int16_t edit_free(EditRecord* rec) {
 }
 
 void edit_save(EditRecord* rec) {
-    edit_commit_line(rec);
+    // A line that cannot be committed would be saved without its edits.
+    if (!edit_commit_line(rec)) {
+        rec->error = EDIT_ERR_MEMORY;
+        return;
+    }
     rec->error = 0;
     if (rec->flags & EDIT_FROM_FILE)
         save_file(rec);

@@ -195,6 +195,8 @@ int16_t edit_backspace(EditRecord* rec) {
 void edit_split_line(EditRecord* rec) {
     if (rec->max_lines != 0 && rec->line_count >= rec->max_lines) return;
     const int16_t b = rec->column;
+    // Committed first: a commit may give the line a new node.
+    if (!edit_commit_line(rec)) return;
     ListNode* old = rec->current;
     if (old->next) {
         if (!edit_line_down(rec)) return;
@@ -202,7 +204,6 @@ void edit_split_line(EditRecord* rec) {
         if (!fresh) return;
         rec->current = fresh;
     } else {
-        if (!edit_commit_line(rec)) return;
         ListNode* fresh = add_line(rec, nullptr, std::string());
         if (!fresh) return;
         rec->current = fresh;

@@ -401,14 +401,14 @@ namespace {
 // without drawing and left the line, the view may have scrolled under them,
 // so everything is drawn.
 int16_t word_move(EditRecord* rec, int16_t (*steps)(EditRecord*)) {
-    const ListNode* start = rec->current;
+    const int16_t start = number_of(rec->current);
     int16_t result;
     {
         WordMoveDisplay quiet(rec);
         result = steps(rec);
     }
 #ifdef EDIT_LVXVIEW_BUILD
-    edit_update(rec, rec->current != start ? EDIT_UPDATE_ALL : EDIT_UPDATE_LINE);
+    edit_update(rec, number_of(rec->current) != start ? EDIT_UPDATE_ALL : EDIT_UPDATE_LINE);
 #else
     (void)start;
     edit_update(rec, EDIT_UPDATE_LINE);

@@ -37,7 +37,15 @@ constexpr int NDS_HOME_VOLUME_ROOT = -5;         // the home directory is a volu
 // builds) and server_name (HOME_SERVER_NAME_SIZE, may be NULL); with the attach
 // flag the workstation attaches to the server. The context is the one the
 // caller chose for the name. A result below 1 means the user has no usable
-// home directory (the command-line builds also give 0 when the attach fails).
+// home directory; then the outputs are empty or as they were, never partial.
+//  - The full build reports its own failures (-4, -5) through nds_report_error;
+//    the attribute reader reports failed reads; a failed attach is no failure.
+//  - Ornell's build writes one diagnostic line through the program's output
+//    for each failure: "NDS failed getting \"Home Directory\" attribute" (and
+//    "Host Resource Name", "Host Server"), "NWAttachToFileServer for '%s'
+//    failed, %X / %d" (result 0), "Home directory of '%s' does not fit the path
+//    areas" (-4), "Home directory of '%s' is the root of its volume" (-5).
+//  - Tulven's build reports nothing.
 int nds_get_home_directory(NWDSContextHandle context, const char* user, char* unc_path, char* volume_path,
                            char* server_name, int attach);
 

@@ -91,6 +91,8 @@ int begin_search(NWDSContextHandle context, const char* filter_text, NdsSearch**
         return NDS_SEARCH_BAD_FILTER;
     }
     if (NWDSPutFilter(context, search->filter, cursor, nds_filter_free_value) < 0) {
+        // A filter that was not stored leaves its cursor and values with us.
+        NWDSFreeFilter(cursor, nds_filter_free_value);
         free_search(search);
         return NDS_SEARCH_BAD_FILTER;
     }

@@ -304,13 +304,15 @@ int mbox_make_for_item(const TreeItem* item, MailboxRightsFlags flags) {
     if (item->object_class != TREE_CLASS_OU && item->object_class != TREE_CLASS_ORG)
         return mbox_make_for_user(item->full_name, trustee, flags);
 
-    // A container: its users one level down, or its whole subtree.
-    char base[MBOX_PATH_SIZE + 1];
-    int written = std::snprintf(base, sizeof base, "%s%s", app_settings.recurse_contexts ? "" : "/", item->full_name);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof base) {
+    // A container: its users one level down, or its whole subtree. A name
+    // longer than the 127 characters the search base holds is refused, not
+    // cut into the name of another container.
+    if (std::strlen(item->full_name) > MBOX_PATH_SIZE - 1) {
         mbox_print("Container name too long: '%s'\n", item->full_name);
         return 0;
     }
+    char base[sizeof item->full_name + 1];
+    std::snprintf(base, sizeof base, "%s%s", app_settings.recurse_contexts ? "" : "/", item->full_name);
     int count = 0;
     NdsSearch* search = nullptr;
     char name[256];

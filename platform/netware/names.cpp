@@ -95,8 +95,11 @@ bool parse_part(const std::string& raw, DnPart& part) {
         current += c;
     }
     part.value = current;
-    if (part.value.empty()) return false;
+    if (part.value.empty() || is_root_text(part.value)) return false;  // "[Root]" only ends a name
     if (typed && part.type.empty()) return false;
+    // A type is an attribute's short name (CN, OU, O, C, L, S).
+    for (char c : part.type)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
 }
 

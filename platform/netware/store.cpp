@@ -28,15 +28,81 @@ bool store_present() {
 
 std::string store_path(const std::string& relative) { return store_root() + "/" + relative; }
 
+namespace {
+
+// Texts of the system are bytes in the workstation's code page, JSON texts
+// are UTF-8: each byte is kept as the character of that number (Latin-1) in
+// the file, so every byte comes back as it was and the files stay readable.
+bool has_high_bytes(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return true;
+    return false;
+}
+
+std::string bytes_to_utf8(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf8_to_bytes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+            out += code < 0x100 ? static_cast<char>(code) : '?';
+        } else {
+            // A character beyond one byte (edited in by hand): skip its continuation bytes.
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+            out += '?';
+        }
+    }
+    return out;
+}
+
+Json convert_texts(const Json& value, std::string (*convert)(const std::string&)) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        return has_high_bytes(text) ? Json(convert(text)) : value;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& item : value) out.push_back(convert_texts(item, convert));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[has_high_bytes(it.key()) ? convert(it.key()) : it.key()] = convert_texts(it.value(), convert);
+        return out;
+    }
+    return value;
+}
+
+}  // namespace
+
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
     if (!nwhost::read_file(store_path(relative), text)) return false;
     out = Json::parse(text, nullptr, false);
-    return !out.is_discarded();
+    if (out.is_discarded()) return false;
+    if (has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
+    return true;
 }
 
 bool store_write_json(const std::string& relative, const Json& value) {
-    return nwhost::write_file_atomic(store_path(relative), value.dump(2) + "\n");
+    std::string text = convert_texts(value, bytes_to_utf8).dump(2, ' ', false, Json::error_handler_t::replace);
+    return nwhost::write_file_atomic(store_path(relative), text + "\n");
 }
 
 StoreLockGuard::StoreLockGuard() : lock_(store_path(".lock")) {}
@@ -90,10 +156,10 @@ std::string object_streams_dir(const Dn& dn) {
 }
 
 int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
-    std::string text;
-    if (!nwhost::read_file(store_path(relative), text)) return ERR_NO_SUCH_ENTRY;
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return ERR_STORE_FAILURE;
+    std::error_code ec;
+    if (!std::filesystem::exists(store_path(relative), ec)) return ERR_NO_SUCH_ENTRY;
+    Json json;
+    if (!store_read_json(relative, json) || !json.is_object()) return ERR_STORE_FAILURE;
     Dn stored;
     if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
     if (!json.contains("attributes") || !json["attributes"].is_object()) json["attributes"] = Json::object();

@@ -79,6 +79,17 @@ TEST_P(EditStringLoad, GivesLines) {
 INSTANTIATE_TEST_SUITE_P(Cases, EditStringLoad, ::testing::ValuesIn(STRING_LOADS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditModel, TabStopsBeyondTheLineLimitEndAtIt) {
+    setup();
+    text = "a\tb";
+    rec.source = text.data();
+    rec.tab_size = 255;
+    edit_load(&rec);
+    ASSERT_EQ(rec.line_count, 2);
+    EXPECT_EQ(lines()[0], "a" + std::string(EDIT_LOAD_LINE_MAX - 1, ' '));
+    EXPECT_EQ(lines()[1], "b");
+}
+
 TEST_F(EditModel, FileTabsExpandAsInStrings) {
     load_file("\tx\t\n", 0, 0, 4);
     EXPECT_EQ(lines(), (Lines{"    x   ", ""}));
@@ -307,8 +318,20 @@ TEST_F(EditModel, CommitWithoutMemoryKeepsTheBufferAndTheOldNode) {
     EXPECT_EQ(rec.dirty, 1);
     EXPECT_EQ(std::string(rec.buffer), "abcdef");
     EXPECT_EQ(std::string(edit_line_text(rec.current)), "abc");
+    // A save that cannot commit the line reports it and writes nothing.
+    char out[16] = "untouched";
+    rec.source = out;
+    rec.source_size = sizeof out;
+    list_alloc_hook = [](std::size_t) { return false; };
+    edit_save(&rec);
+    list_alloc_hook = nullptr;
+    EXPECT_EQ(rec.error, EDIT_ERR_MEMORY);
+    EXPECT_STREQ(out, "untouched");
     EXPECT_EQ(edit_commit_line(&rec), 1);
     EXPECT_EQ(std::string(edit_line_text(rec.current)), "abcdef");
+    edit_save(&rec);
+    EXPECT_EQ(rec.error, 0);
+    EXPECT_STREQ(out, "abcdef");
 }
 
 TEST_F(EditModel, TrimmingOnlyWhenEnabled) {

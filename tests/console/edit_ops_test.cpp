@@ -216,6 +216,18 @@ TEST_P(EditSplit, SplitsAtTheCursor) {
 INSTANTIATE_TEST_SUITE_P(Cases, EditSplit, ::testing::ValuesIn(SPLITS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EditOps, SplitOfALineThatOutgrewItsNode) {
+    load_string("ab\ncd");
+    edit_line_end(&rec);
+    type("xyz");  // the commit of the split needs a larger node
+    rec.column = 1;
+    edit_split_line(&rec);
+    EXPECT_EQ(lines(), (Lines{"a", "bxyz", "cd"}));
+    edit_goto_top(&rec);
+    EXPECT_EQ(lines(), (Lines{"a", "bxyz", "cd"}));
+    expect_consistent();
+}
+
 TEST_F(EditOps, SplitRespectsTheLineLimit) {
     setup();
     text = "ab\ncd";

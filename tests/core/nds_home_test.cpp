@@ -222,3 +222,64 @@ TEST_F(NdsHomeDirectory, OutputsMayBeLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kMhsNetwork = R"(tree T
+org ACME
+server SRV1 in=ACME
+object MHSSRV.ACME "Messaging Server"
+attr MHSSRV.ACME "Messaging Database Location" SRV1_SYS.ACME:MHSDB\
+object ROOTDB.ACME "Messaging Server"
+attr ROOTDB.ACME "Messaging Database Location" SRV1_SYS.ACME:\
+user JOE.ACME
+attr JOE.ACME "Mailbox ID" JOE01
+attr JOE.ACME "Mailbox Location" MHSSRV.ACME
+user ANN.ACME
+attr ANN.ACME "Mailbox ID" ANN01
+attr ANN.ACME "Mailbox Location" ROOTDB.ACME
+user NOID.ACME
+user NOLOC.ACME
+attr NOLOC.ACME "Mailbox ID" X
+user NODB.ACME
+attr NODB.ACME "Mailbox ID" X
+attr NODB.ACME "Mailbox Location" JOE.ACME
+user ADMIN.ACME
+workstation context=ACME user=ADMIN.ACME server=SRV1
+)";
+
+class NdsMhsMailbox : public NdsTest {
+protected:
+    std::string fixture() const override { return kMhsNetwork; }
+};
+
+TEST_F(NdsMhsMailbox, MailboxIsTheUsersDirectoryInTheMessagingDatabase) {
+    char out[HOME_UNC_PATH_SIZE];
+    ASSERT_EQ(mhs_mailbox("JOE.ACME", out, sizeof out, 1), 1);
+    EXPECT_STREQ(out, "\\\\SRV1\\SYS\\MHSDB\\MHS\\MAIL\\USERS\\JOE01");
+    // A database at the volume's root leaves the path and its separator out.
+    ASSERT_EQ(mhs_mailbox("ANN.ACME", out, sizeof out, 1), 1);
+    EXPECT_STREQ(out, "\\\\SRV1\\SYS\\MHS\\MAIL\\USERS\\ANN01");
+#if !NDS_DOS_BUILD
+    nds_mailbox_mode = MAILBOX_MODE_MHS;
+    EXPECT_EQ(nds_get_mailbox_path("JOE.ACME", out, sizeof out, 1), 1);
+    nds_mailbox_mode = MAILBOX_MODE_STANDARD;
+    EXPECT_STREQ(out, "\\\\SRV1\\SYS\\MHSDB\\MHS\\MAIL\\USERS\\JOE01");
+#endif
+}
+
+TEST_F(NdsMhsMailbox, EachMissingStepHasItsCode) {
+    char out[HOME_UNC_PATH_SIZE];
+    EXPECT_EQ(mhs_mailbox("NOID.ACME", out, sizeof out, 1), -1);
+#ifdef NDS_BUILD_ORNELL
+    EXPECT_EQ(nds_output_text(), "Failed getting \"Mailbox ID\"");
+#endif
+    EXPECT_EQ(mhs_mailbox("NOLOC.ACME", out, sizeof out, 1), -2);
+    EXPECT_EQ(mhs_mailbox("NODB.ACME", out, sizeof out, 1), -3);
+    // "\\SRV1\SYS\MHSDB\MHS\MAIL\USERS\JOE01" is 37 characters and must fit whole.
+    EXPECT_EQ(mhs_mailbox("JOE.ACME", out, 37, 1), -6);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(mhs_mailbox("JOE.ACME", out, 38, 1), 1);
+}
+
+}  // namespace

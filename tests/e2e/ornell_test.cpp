@@ -155,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         OrnellCase{"UnknownOption", {"-x", "JOE.SALES.ACME"}, "", "\n" + no_home("", "SALES.ACME"), 0, {}, {"KOLVA"}},
         OrnellCase{"OnlyFirstLetterCounts", {"-rd", "NOHOME.SALES.ACME"}, "", "\n" + no_home("NOHOME.SALES.ACME", "[Root]"),
                    0, {}, {}},
-        OrnellCase{"UnknownGroup", {"-g", "NOBODY.ACME", "JOE.SALES.ACME"}, "",
+        OrnellCase{"UnknownGroup", {"-d", "-g", "NOBODY.ACME", "JOE.SALES.ACME"}, "",
                    "\nUser JOE.SALES.ACME in context '[Root]':\n"
                    "  * Mailbox directory created\n"
+                   "  <*> 14: NWDSMapNameToID failure (FDA7 / -601)\n"
                    "  - Failed getting User ID\n"
                    "  Mailbox not complete.\n",
                    0, {"USERS\\JOE\\KOLVA\\"}, {"QZXF.INI", "ACL:"}},
@@ -246,10 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nNDS search of 'SALES.ACME' failed; not every user was reached.\n", 0, {}, {"KOLVA"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A bare name is resolved in the workstation's name context (SALES.ACME).
-// Disabled until the home-directory resolver takes the volume's server name
-// as the client hands it out in a context other than [Root] (".SRV1.ACME").
-TEST(OrnellRuns, DISABLED_BareNameResolvesInTheDefaultContext) {
+// A bare name is resolved in the workstation's name context (SALES.ACME),
+// where the client hands the volume's server out as a full name.
+TEST(OrnellRuns, BareNameResolvesInTheDefaultContext) {
     NwNetwork net(network_fixture());
     testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
     auto result = net.run("ornell", {"JOE"});

@@ -146,6 +146,12 @@ TEST_F(MailboxMaker, ContainerRowOneLevelOrSubtree) {
     TreeItem empty = item(TREE_CLASS_OU, "EMPTY.ACME");
     EXPECT_EQ(mbox_make_for_item(&empty, 0), 0);
     EXPECT_EQ(pane, "");
+
+    // A name the search base cannot hold is refused, not cut short.
+    std::string long_name = std::string(125, 'X') + ".ACME";
+    TreeItem too_long = item(TREE_CLASS_ORG, long_name.c_str());
+    EXPECT_EQ(mbox_make_for_item(&too_long, 0), 0);
+    EXPECT_EQ(pane, "Container name too long: '" + long_name + "'\n");
 }
 
 TEST_F(MailboxMaker, UserRowUsesTheRightsGroupOption) {

@@ -1,0 +1,47 @@
+// Shared by the tests of the maintenance engines: the configurator's output
+// and tree routines as recording stand-ins, and a network whose users have
+// mailboxes that the tests fill with message files of chosen sizes and dates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "mailbox/tree_item.h"
+#include "tests/core/nds_test_support.h"
+
+// What the engines sent to the configurator.
+struct EnginePane {
+    std::string text;          // app_print lines since the last clear
+    std::string verbose;       // app_print_verbose lines
+    int clears = 0;            // app_pane_clear calls
+    int tab_stop = 0;          // the last app_pane_set_tabs value (0 after a clear)
+    std::string pick;          // tree_pick_user's answer; empty = cancel
+    int picks = 0;             // tree_pick_user calls
+};
+EnginePane& engine_pane();
+
+// A tree row for a user or container.
+TreeItem tree_row(const std::string& full_name, uint32_t object_class = TREE_CLASS_USER);
+
+// JOE and ANN have mailboxes, EVE a home directory without one, BOB no home.
+extern const char* const kEngineNetwork;
+
+class EngineTest : public NdsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Host path of a file in the user's mailbox ("JOE", "ANN").
+    std::string mailbox_file(const std::string& user, const std::string& name) const;
+    // Writes a file into the mailbox with the given size (or contents) and
+    // modification time; a size beyond the contents makes a sparse file.
+    void put(const std::string& user, const std::string& name, uint64_t size, std::time_t mtime,
+             const std::string& contents = "") const;
+    bool exists(const std::string& user, const std::string& name) const;
+
+    // The current time on an even second (DOS times have 2-second steps).
+    static std::time_t now_even() { return std::time(nullptr) & ~std::time_t{1}; }
+    static constexpr std::time_t kDay = 86400;
+};

@@ -1,0 +1,104 @@
+// The nwnet tool as people and tests use it: making, loading and showing
+// networks, and refusing bad command lines and fixture lines.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct Nwnet {
+    testsupport::TempDir dir;
+    std::string net() const { return dir.path() + "/net"; }
+    testsupport::RunResult run(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{testsupport::bin_path("nwnet")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testsupport::RunOptions options;
+        options.env["NWNET"] = net();
+        return testsupport::run_program(argv, options);
+    }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(NwnetTool, DemoThenDumpShowsTheOrganisation) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"demo"}).exit_code, 0);
+    testsupport::RunResult dump = n.run({"dump"});
+    ASSERT_EQ(dump.exit_code, 0);
+    for (const char* part : {"O=ACME", "OU=SALES", "CN=JOE  (User", "Home Directory: SRV1_SYS.ACME : USERS\\JOE",
+                             "Host Server: SRV2.ACME", "Member: CARL.ENG.ACME", "01000025  user JOE  = NDS JOE.SALES.ACME",
+                             "print queue MAILQ", "MAIL\\1000025\\0001.QZM", "USERS\\JOE  JOE.SALES.ACME [RWCEAFM]",
+                             "name context: SALES.ACME", "drive F: SRV1/SYS:"})
+        EXPECT_TRUE(contains(dump.out, part)) << part;
+    // A second demo over the first is refused; the network stays.
+    EXPECT_EQ(n.run({"demo"}).exit_code, 1);
+    EXPECT_EQ(n.run({"dump"}).out, dump.out);
+}
+
+TEST(NwnetTool, InitMakesTheEmptyNetwork) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"init"}).exit_code, 0);
+    std::string out = n.run({"dump"}).out;
+    for (const char* part : {"[Root]", "O=ACME", "CN=ADMIN", "CN=SRV1_SYS", "user: ADMIN.ACME", "default server: SRV1"})
+        EXPECT_TRUE(contains(out, part)) << part;
+}
+
+TEST(NwnetTool, LoadAddsAFixtureAndNamesTheBadLine) {
+    Nwnet n;
+    testsupport::write_file(n.dir.file("net.txt"), "org ACME\n# comment\n\nou SALES.ACME\nuser JOE.SALES.ACME full=\"Joe Smith\"\n");
+    ASSERT_EQ(n.run({"load", n.dir.file("net.txt")}).exit_code, 0);
+    EXPECT_TRUE(contains(n.run({"dump"}).out, "Full Name: Joe Smith"));
+
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"ou X.ACME\nfrobnicate now\n", ":2: unknown statement \"frobnicate\""},
+        {"user ANN.NOWHERE.ACME\n", ":1: a value or the container of ANN.NOWHERE.ACME does not exist"},
+        {"user JOE.SALES.ACME\n", ":1: object JOE.SALES.ACME exists already"},
+        {"user \"ANN.SALES.ACME\n", ":1: unbalanced quotes"},
+        {"user ANN.SALES.ACME colour=red\n", ":1: unknown option \"colour=red\""},
+        {"trustee SRV9/SYS:X JOE.SALES.ACME 1\n", ":1: path SRV9/SYS:X does not exist"},
+        {"bindery SRV9 user X\n", ":1: unknown server SRV9"},
+        {"bindery SRV9 user X id=nothex\n", ":1: an id is 1 to 8 hex digits"},
+        {"tree LATE\n", ":1: tree must come first"},
+    };
+    for (const auto& c : cases) {
+        testsupport::write_file(n.dir.file("bad.txt"), c.text);
+        testsupport::RunResult r = n.run({"load", n.dir.file("bad.txt")});
+        EXPECT_EQ(r.exit_code, 2) << c.text;
+        EXPECT_TRUE(contains(r.err, n.dir.file("bad.txt") + c.message)) << r.err;
+    }
+}
+
+TEST(NwnetTool, BadCommandLinesExitWithTwo) {
+    Nwnet n;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"frob"}, {"generate"}, {"generate", "--users", "many"}, {"load"}, {"dump", "extra"}}) {
+        testsupport::RunResult r = n.run(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(contains(r.err, "usage: nwnet"));
+    }
+    EXPECT_EQ(n.run({"dump"}).exit_code, 1);  // no network yet
+    testsupport::RunOptions no_network;
+    no_network.unset_env = {"NWNET"};
+    EXPECT_EQ(testsupport::run_program({testsupport::bin_path("nwnet"), "dump"}, no_network).exit_code, 2);
+}
+
+TEST(NwnetTool, GenerateAndWineLinks) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"generate", "--users", "25"}).exit_code, 0);
+    std::string out = n.run({"dump"}).out;
+    EXPECT_TRUE(contains(out, "CN=USER00025"));
+    EXPECT_TRUE(contains(out, "USERS\\USER00025\\"));
+    std::string prefix = n.dir.file("wine");
+    ASSERT_EQ(n.run({"wine-links", prefix}).exit_code, 0);
+    std::filesystem::path link = prefix + "/dosdevices/unc/SRV1/SYS";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::exists(link / "USERS" / "USER00001"));
+    ASSERT_EQ(n.run({"wine-links", prefix}).exit_code, 0);  // again: links are replaced
+}
