@@ -2,6 +2,7 @@
 // ("*.KTR"), as the statistics and pruning engines need them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/dos/dos.h"

@@ -178,28 +178,42 @@ const UserCfgKey* key_of_line(const char* line, char (&value)[USERCFG_VALUE_SIZE
     return nullptr;
 }
 
-// The lines of the file that are none of the known keys (comments, other
-// keys, sections), each ended by CR LF: they are kept through a rewrite.
-bool other_lines(const char* path, std::string& out) {
+// The whole file as it stands.
+bool read_whole(const char* path, std::string& out) {
     FILE* stream = dos_fopen(path, "rb");
     if (stream == nullptr) return false;
-    std::string line;
-    auto keep = [&] {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    for (int c; (c = std::getc(stream)) != EOF;) out += static_cast<char>(c);
+    const bool read = std::ferror(stream) == 0;
+    std::fclose(stream);
+    return read;
+}
+
+// The lines of a file that are none of the known keys (comments, other
+// keys, sections), each ended by CR LF: they are kept through a rewrite.
+std::string other_lines(const std::string& file) {
+    std::string out;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find('\n', start);
+        if (end == std::string::npos) end = file.size();
+        std::string line = file.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         char head[USERCFG_LINE_SIZE];
         std::snprintf(head, sizeof head, "%s", line.c_str());
         char value[USERCFG_VALUE_SIZE];
         if (key_of_line(head, value) == nullptr) out += line + "\r\n";
-        line.clear();
-    };
-    for (int c; (c = std::getc(stream)) != EOF;) {
-        line += static_cast<char>(c);
-        if (c == '\n') keep();
     }
-    if (!line.empty()) keep();
-    const bool read = std::ferror(stream) == 0;
-    std::fclose(stream);
-    return read;
+    return out;
+}
+
+// Writes text over the file's contents: true when all of it was written.
+bool overwrite(const char* path, const std::string& text) {
+    const int handle = dos_open(path, DOS_OPEN_WRITE | DOS_OPEN_TRUNCATE);
+    if (handle < 0) return false;
+    const bool written = dos_write(handle, text.data(), static_cast<uint32_t>(text.size())) ==
+                         static_cast<int32_t>(text.size());
+    return dos_close(handle) == 0 && written;
 }
 
 // The whole new file: the forwarding lines and the switches off their
@@ -266,14 +280,11 @@ int usercfg_write_settings(const char* user, const char* local_forward, const ch
 
     char path[USERCFG_FILE_PATH_SIZE];
     if (!xf_file_path(user, path) || fsys_path_kind(path) != FSYS_KIND_FILE) return 0;
-    std::string others;
-    if (!other_lines(path, others)) return 0;
-    // Rewritten in place, not replaced: the file's trustee rights belong to it.
-    const int handle = dos_open(path, DOS_OPEN_WRITE | DOS_OPEN_TRUNCATE);
-    if (handle < 0) return 0;
-    const std::string text = xf_text(local_forward, internet_forward, flags, others);
-    const bool written = dos_write(handle, text.data(), static_cast<uint32_t>(text.size())) ==
-                         static_cast<int32_t>(text.size());
-    const bool closed = dos_close(handle) == 0;
-    return written && closed ? 1 : 0;
+    std::string old_text;
+    if (!read_whole(path, old_text)) return 0;
+    // Rewritten in place, not replaced: the file's trustee rights belong to
+    // it. A write that fails puts the old contents back.
+    if (overwrite(path, xf_text(local_forward, internet_forward, flags, other_lines(old_text)))) return 1;
+    overwrite(path, old_text);
+    return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "core/nds_attr.h"
 #include "mailbox/usercfg_settings.h"
+#include "platform/dos/dos.h"
 #include "tests/mailbox/engines_fixture.h"
 
 namespace {
@@ -190,6 +191,14 @@ TEST_F(UserSettingsTest, LinesOfOtherKeysAndCommentsSurviveARewrite) {
                                        "Send delivery broadcasts = N\r\n");
     ASSERT_EQ(usercfg_write_settings(kJoe, "new", "", nullptr, 0, 0), 1);
     EXPECT_EQ(testsupport::read_file(xf("JOE")), "Local autoforward = new\r\n[Features]\r\nForward=0\r\n# keep me\r\n");
+}
+
+TEST_F(UserSettingsTest, AFailedWriteLeavesTheFileAsItWas) {
+    const std::string old_text = "Local autoforward = old\r\n# note\r\n";
+    testsupport::write_file(xf("JOE"), old_text);
+    dos_fault_set(DosCall::Write, 1, DOS_ERR_DISK_FULL);
+    EXPECT_EQ(usercfg_write_settings(kJoe, "new", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0), 0);
+    EXPECT_EQ(testsupport::read_file(xf("JOE")), old_text);
 }
 
 TEST_F(UserSettingsTest, ASynonymReplacesEveryOldValueOfItsAttribute) {

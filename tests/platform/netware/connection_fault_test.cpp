@@ -9,7 +9,7 @@ using FaultTest = NetworkTest;
 
 TEST(ClientWithoutNetwork, SetUpCallsFail) {
     testsupport::TempDir empty;
-    setenv("NWNET", empty.path().c_str(), 1);
+    set_network_variable(empty.path());
     nwsim_client_reset();
     EXPECT_GT(NWCallsInit(nullptr, nullptr), 1);
     LCONV lconv{};
@@ -18,7 +18,7 @@ TEST(ClientWithoutNetwork, SetUpCallsFail) {
     EXPECT_EQ(NWDSCreateContext(), ERR_CONTEXT_CREATION);
     NWCONN_HANDLE conn = 0;
     EXPECT_NE(NWGetDefaultConnectionID(&conn), 0);
-    unsetenv("NWNET");
+    set_network_variable("");
     EXPECT_GT(NWCallsInit(nullptr, nullptr), 1);
     nwsim_client_reset();
 }

@@ -12,10 +12,12 @@
 
 namespace {
 
-testsupport::RunResult probe(const std::vector<std::string>& args) {
+testsupport::RunResult probe(const std::vector<std::string>& args, const std::string& faults = "") {
     std::vector<std::string> argv{testsupport::bin_path("nwsim_probe")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return testsupport::run_program(argv);
+    testsupport::RunOptions options;
+    if (!faults.empty()) options.env["NWNET_FAULTS"] = faults;
+    return testsupport::run_program(argv, options);
 }
 
 pid_t start_probe(const std::vector<std::string>& args) {
@@ -101,4 +103,13 @@ TEST_F(CrossProcessTest, AWriterKilledMidwayLeavesEveryRecordReadable) {
             EXPECT_TRUE(nwsim::store_read_json(relative, json)) << relative;
         }
     EXPECT_EQ(change_texts(root, "JOE.SALES.ACME", DS_ADD_VALUE, "Title", SYN_CI_STRING, {"after"}), 0);
+}
+
+TEST_F(CrossProcessTest, FaultsComeFromTheEnvironmentOfAProgram) {
+    testsupport::RunResult r = probe({"text", "JOE.SALES.ACME", "Title", "Clerk"}, "NWDSModifyObject=-672#joe.sales.acme");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "text: -672\n");
+    EXPECT_EQ(probe({"text", "ANN.SALES.ACME", "Title", "Clerk"}, "NWDSModifyObject=-672#joe.sales.acme").exit_code, 0);
+    EXPECT_EQ(probe({"read", "JOE.SALES.ACME", "Title"}).exit_code, 1);  // nothing was written for JOE
+    EXPECT_EQ(probe({"read", "ANN.SALES.ACME", "Title"}).out, "Clerk\n");
 }

@@ -31,6 +31,16 @@ bindery SRV1 user JOE id=1000025 nds=JOE.SALES.ACME synonym=joe.smith maildir
 bindery SRV1 queue MAILQ
 )";
 
+// Sets or removes NWNET for this process ("" removes it).
+inline void set_network_variable(const std::string& value) {
+#ifdef _WIN32
+    _putenv_s("NWNET", value.c_str());
+#else
+    if (value.empty()) unsetenv("NWNET");
+    else setenv("NWNET", value.c_str(), 1);
+#endif
+}
+
 class NetworkTest : public ::testing::Test {
 protected:
     void SetUp() override { use_network(kSmallNetwork); }
@@ -45,11 +55,7 @@ protected:
         nwsim_faults_clear();
         nwsim_client_reset();
         network_ = std::make_unique<testsupport::TempDir>();
-#ifdef _WIN32
-        _putenv_s("NWNET", (network_->path() + "/net").c_str());
-#else
-        setenv("NWNET", (network_->path() + "/net").c_str(), 1);
-#endif
+        set_network_variable(network_->path() + "/net");
         std::string error = nwnet::fixture_apply(fixture, "fixture");
         ASSERT_EQ(error, "");
         nwsim_client_reset();
