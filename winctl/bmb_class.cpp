@@ -57,7 +57,8 @@ LRESULT on_set_cursor(HWND button, BitmapButtonState* state, WPARAM wparam, LPAR
     SetCapture(button);
     if (!(bmb_module.tooltip_mask & 2)) {
         const bool quick = bmb_module.left_before && GetTickCount() - bmb_module.last_leave_time < QUICK_TIP_WINDOW;
-        SetTimer(button, BMB_TIP_TIMER, quick ? QUICK_TIP_DELAY : TIP_DELAY, nullptr);
+        bmb_module.tip_delay = quick ? QUICK_TIP_DELAY : TIP_DELAY;
+        SetTimer(button, BMB_TIP_TIMER, bmb_module.tip_delay, nullptr);
     }
     bmb_module.hovered_button = button;
     notify_hover(button, 1);

@@ -14,6 +14,7 @@ struct BmbModule {
     DWORD last_leave_time;  // tick count when the pointer last left a hovered button
     bool left_before;       // a hovered button has been left at least once
     uint16_t tooltip_mask;  // bit 1: no tooltips
+    UINT tip_delay;         // the delay of the tooltip timer started last, in ms
     HINSTANCE creation_module;
 };
 

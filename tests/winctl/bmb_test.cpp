@@ -9,6 +9,7 @@
 
 #include "ctl_recorder.h"
 #include "winctl/bmb.h"
+#include "winctl/bmb_internal.h"
 #include "winctl/dlg_app.h"
 #include "winctl/dlg_shared.h"
 #include "winctl_testkit.h"
@@ -32,8 +33,10 @@ protected:
         bmb_set_tooltip_mask(0);
         dlg_app_task = GetCurrentThreadId();
         dlg_main_window = parent.hwnd();
+        GetCursorPos(&saved_cursor);
     }
     void TearDown() override {
+        SetCursorPos(saved_cursor.x, saved_cursor.y);  // as later tests expect it
         for (HWND b : buttons) DestroyWindow(b);
         bmb_reset_module_state();
         dlg_main_window = nullptr;
@@ -60,6 +63,7 @@ protected:
     std::vector<Recorded>& sent() { return parent.messages(); }
 
     RecordingParent parent{400, 300};
+    POINT saved_cursor{};
     std::vector<HWND> buttons;
     HFONT font = nullptr;
 };
@@ -295,28 +299,34 @@ TEST_F(BitmapButton, MaskedTooltipsNeverStartTheTimer) {
     EXPECT_EQ(bmb_set_tooltip_mask(0), 2);
 }
 
-// Real timers: a first hover waits about a second; moving on to the next
-// button within a second waits about 200 ms.
-void pump_for(DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        pump_messages();
-        Sleep(10);
-    }
-}
-
+// The tooltip waits a second after a first hover, and 200 ms when the
+// pointer left a hovered button less than a second before.
 TEST_F(BitmapButton, TooltipDelayIsShorterRightAfterLeavingAnotherButton) {
     HWND first = make("First,32", 301, 10, 10);
     HWND second = make("Second,32", 302, 60, 10);
+    HWND third = make("Third,32", 303, 110, 10);
     enter(first);
-    pump_for(500);
-    EXPECT_EQ(bmb_tooltip_window(), nullptr) << "too early for a first hover";
-    pump_for(900);
-    EXPECT_EQ(tip_text(), "First");
+    EXPECT_EQ(bmb_module.tip_delay, 1000u);
     at(first, WM_MOUSEMOVE, 300, 300);
     enter(second);
-    pump_for(500);
-    EXPECT_EQ(tip_text(), "Second");
+    EXPECT_EQ(bmb_module.tip_delay, 200u);
+    at(second, WM_MOUSEMOVE, 300, 300);
+    bmb_module.last_leave_time -= 1000;  // left a second ago
+    enter(third);
+    EXPECT_EQ(bmb_module.tip_delay, 1000u);
+}
+
+// The real timer opens the tooltip by itself.
+TEST_F(BitmapButton, TooltipOpensWhenItsTimerFires) {
+    HWND b = make("Timed,32");
+    enter(b);
+    const DWORD start = GetTickCount();
+    while (!bmb_tooltip_window() && GetTickCount() - start < 5000) {
+        MSG msg;
+        if (PeekMessageA(&msg, b, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+    }
+    EXPECT_EQ(tip_text(), "Timed");
 }
 
 }  // namespace
