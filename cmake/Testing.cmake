@@ -24,6 +24,10 @@ function(nw_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport ${NW_GTEST_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINES})
+  if(WIN32)
+    # POSIX setenv/unsetenv for the tests (mingw has only _putenv_s).
+    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/win_env_compat.h)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NW_FUZZ)
     # The fuzz build configures the test folders only for their fuzz targets.

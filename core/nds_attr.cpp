@@ -260,6 +260,8 @@ int nds_values_next(NdsValueIterator** iterator, void* value_out, size_t value_l
 void nds_values_end(NdsValueIterator** iterator) {
     if (iterator == nullptr || *iterator == nullptr) return;
     NdsValueIterator* it = *iterator;
+    // A walk stopped before its end leaves the client's iteration open.
+    if (it->iteration != -1) NWDSCloseIteration(it->context, it->iteration, DSV_READ);
     std::free(it->value);
     if (it->reply != nullptr) NWDSFreeBuf(it->reply);
     if (it->request != nullptr) NWDSFreeBuf(it->request);

@@ -2,14 +2,14 @@
 # Windows cross build (mingw-w64) and its tests under Wine and Xvfb.
 # The Wine prefix lives in build/win/wineprefix; wineserver is started once
 # with detached streams (else ctest waits on the pipe it inherits) and
-# stopped at the end.
+# stopped at the end. NW_JOBS sets the build's and ctest's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh windows
 
 build=build/win
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j"${NW_JOBS:-4}"
+cmake --build "$build" -j"${NW_JOBS:-$(nproc)}"
 
 export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDEBUG=-all

@@ -11,8 +11,11 @@ const char* node_text(const ListNode* node, uint16_t offset) {
     return node->data ? static_cast<const char*>(node->data) + offset : "";
 }
 
+// The platform's upper case of one ANSI character.
 char upper(char c) {
-    return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+    char one[2] = {c, '\0'};
+    CharUpperBuffA(one, 1);
+    return one[0];
 }
 
 char fold_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

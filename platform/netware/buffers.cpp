@@ -73,6 +73,18 @@ bool buf_get_text(const Buf_T* buf, size_t& pos, std::string& text) {
     return true;
 }
 
+std::vector<std::string> buf_request_names(const Buf_T* buf) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    uint8_t tag = 0;
+    while (buf && buf_get_u8(buf, pos, tag)) {
+        std::string name;
+        if (tag != 'N' || !buf_get_text(buf, pos, name)) break;
+        names.push_back(name);
+    }
+    return names;
+}
+
 void buf_begin_reply(Buf_T* buf, uint32_t kind) {
     buf->used = 0;
     buf->pos = 0;

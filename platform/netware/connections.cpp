@@ -89,6 +89,11 @@ std::string connection_server(NWCONN_HANDLE conn) {
     return c ? c->server : "";
 }
 
+void connections_reset() {
+    table.clear();
+    started = false;
+}
+
 std::string login_name() {
     Json workstation;
     if (!workstation_load(workstation)) return "";
@@ -131,11 +136,6 @@ std::string nwsim_default_server() {
     Json workstation;
     if (!store_present() || !workstation_load(workstation)) return "";
     return workstation.value("default_server", "");
-}
-
-void connections_reset() {
-    table.clear();
-    started = false;
 }
 
 // --- set-up ----------------------------------------------------------------

@@ -23,5 +23,7 @@ bool connection_valid(NWCONN_HANDLE conn);
 std::string connection_server(NWCONN_HANDLE conn);
 // The login name of the workstation's user on a server (bindery form, upper case).
 std::string login_name();
+// Forgets this process's connections (nwsim_client_reset).
+void connections_reset();
 
 }  // namespace nwsim

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
 #include "platform/netware/nwsim.h"
 
@@ -63,8 +64,6 @@ Iteration* iteration_get(int32_t handle) {
 void iteration_drop(int32_t handle) { iterations().erase(handle); }
 
 }  // namespace nwsim
-
-void connections_reset();
 
 void nwsim_client_reset() {
     contexts().clear();

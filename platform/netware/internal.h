@@ -53,6 +53,8 @@ bool buf_get_u8(const Buf_T* buf, size_t& pos, uint8_t& value);
 bool buf_get_u16(const Buf_T* buf, size_t& pos, uint16_t& value);
 bool buf_get_u32(const Buf_T* buf, size_t& pos, uint32_t& value);
 bool buf_get_text(const Buf_T* buf, size_t& pos, std::string& text);
+// The attribute names put into a DSV_READ or DSV_SEARCH request.
+std::vector<std::string> buf_request_names(const Buf_T* buf);
 // Starts a reply of a kind in buf.
 void buf_begin_reply(Buf_T* buf, uint32_t kind);
 
@@ -98,6 +100,10 @@ struct Iteration {
     std::vector<std::string> attr_names;
     Dn base;                            // list: the listed object
 };
+// Packs the list or search entries of an iteration into a reply, from its
+// next object on, and sets the caller's handle (-1 when all are out).
+NWDSCCODE pack_objects(const Context* context, Iteration& state, int32_t existing, pnint32 iterationHandle,
+                       Buf_T* reply);
 // Keeps an iteration and returns its handle (positive).
 int32_t iteration_store(const Iteration& state);
 Iteration* iteration_get(int32_t handle);

@@ -8,18 +8,6 @@ using namespace nwsim;
 
 namespace {
 
-std::vector<std::string> request_names(const Buf_T* buf) {
-    std::vector<std::string> names;
-    size_t pos = 0;
-    uint8_t tag = 0;
-    while (buf_get_u8(buf, pos, tag)) {
-        std::string name;
-        if (tag != 'N' || !buf_get_text(buf, pos, name)) break;
-        names.push_back(name);
-    }
-    return names;
-}
-
 // Packs the read iteration into the reply; sets the handle.
 NWDSCCODE read_page(Iteration& state, int32_t existing, pnint32 iterationHandle, Buf_T* reply) {
     buf_begin_reply(reply, REPLY_READ);
@@ -68,7 +56,6 @@ bool pack_entry(Buf_T* reply, const std::string& name, const Object_Info_T& info
 
 namespace nwsim {
 
-// Packs list or search entries from state.next_object; shared with NWDSSearch.
 NWDSCCODE pack_objects(const Context* context, Iteration& state, int32_t existing, pnint32 iterationHandle,
                        Buf_T* reply) {
     buf_begin_reply(reply, state.kind);
@@ -136,7 +123,7 @@ NWDSCCODE NWDSRead(NWDSContextHandle handle, const char* object, nuint32 infoTyp
     bool all = allAttrs || !attrNames;
     if (!all) {
         if (attrNames->is_reply || attrNames->operation != DSV_READ) return ERR_BAD_VERB;
-        names = request_names(attrNames);
+        names = buf_request_names(attrNames);
     }
     Iteration state;
     state.kind = REPLY_READ;

@@ -130,11 +130,9 @@ void dump_trustees(std::ostream& out, const std::string& server) {
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename() != "#trustees.json") continue;
         std::string relative = fs::relative(it->path().parent_path(), root, ec).generic_string();
-        std::string text;
         Json list;
-        if (!nwhost::read_file(it->path().string(), text)) continue;
-        list = Json::parse(text, nullptr, false);
-        if (!list.is_object()) continue;
+        std::string record = fs::relative(it->path(), store_root(), ec).generic_string();
+        if (!store_read_json(record, list) || !list.is_object()) continue;
         std::string volume = relative.substr(0, relative.find('/'));
         std::string dir = relative.find('/') == std::string::npos ? "" : relative.substr(relative.find('/') + 1);
         std::replace(dir.begin(), dir.end(), '/', '\\');

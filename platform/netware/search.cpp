@@ -4,24 +4,7 @@
 
 using namespace nwsim;
 
-namespace nwsim {
-NWDSCCODE pack_objects(const Context* context, Iteration& state, int32_t existing, pnint32 iterationHandle,
-                       Buf_T* reply);
-}
-
 namespace {
-
-std::vector<std::string> request_names(const Buf_T* buf) {
-    std::vector<std::string> names;
-    size_t pos = 0;
-    uint8_t tag = 0;
-    while (buf && buf_get_u8(buf, pos, tag)) {
-        std::string name;
-        if (tag != 'N' || !buf_get_text(buf, pos, name)) break;
-        names.push_back(name);
-    }
-    return names;
-}
 
 // Depth-first over the subtree below record, children in key order.
 void collect(const ObjectRecord& record, const FilterNode* tree, bool recurse, std::vector<std::string>& matches,
@@ -74,7 +57,7 @@ NWDSCCODE NWDSSearch(NWDSContextHandle handle, const char* baseObjectName, nint 
     state.all_attrs = allAttrs != 0;
     if (!state.all_attrs) {
         if (attrNames && (attrNames->is_reply || attrNames->operation != DSV_SEARCH)) return ERR_BAD_VERB;
-        state.attr_names = request_names(attrNames);
+        state.attr_names = buf_request_names(attrNames);
     }
     int32_t searched = 0;
     if (scope != DS_SEARCH_SUBORDINATES) {

@@ -12,56 +12,16 @@
 #include "console/win.h"
 #include "demo_screen.h"
 #include "platform/pcbios/headless.h"
+#include "tests/console/tmux_session.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testsupport::RunResult;
 
-const char* const TMUX = "/usr/bin/tmux";
+const char* const TMUX = TMUX_PATH;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-class TmuxSession {
-public:
-    TmuxSession() : socket_(dir_.file("tmux.sock")) {}
-    ~TmuxSession() { run({"kill-server"}); }
-
-    RunResult run(std::vector<std::string> args) {
-        std::vector<std::string> argv = {TMUX, "-u", "-f", "/dev/null", "-S", socket_};
-        argv.insert(argv.end(), args.begin(), args.end());
-        testsupport::RunOptions options;
-        options.env["LANG"] = "C.UTF-8";
-        options.env["LC_ALL"] = "C.UTF-8";
-        options.unset_env = {"TMUX"};
-        return testsupport::run_program(argv, options);
-    }
-
-    std::string capture() { return run({"capture-pane", "-p", "-t", "demo"}).out; }
-
-    // Waits until the pane shows `text` on line `line` (any line when -1).
-    bool wait_for(const std::string& text, int line = -1) {
-        for (int i = 0; i < 200; ++i) {
-            std::vector<std::string> lines = lines_of(capture());
-            for (int n = 0; n < int(lines.size()); ++n)
-                if ((line < 0 || n == line) && lines[n].find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    testsupport::TempDir dir_;
-    std::string socket_;
-};
+std::vector<std::string> lines_of(const std::string& text) { return tmux_lines_of(text); }
 
 std::string headless_demo_screen() {
     bios_headless_start();

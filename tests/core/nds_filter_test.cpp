@@ -102,6 +102,18 @@ TEST(FilterTokenizer, ValueOfTheLongestSizeFitsAndOneMoreIsAnError) {
     EXPECT_EQ(std::string(value), std::string(NDS_FILTER_VALUE_SIZE - 1, 'v'));
 }
 
+TEST(FilterTokenizer, TextLongerThanThePositionCanCountEndsThere) {
+    // The position is 16-bit: a text past 65535 characters ends at that index
+    // instead of wrapping round to its start.
+    const std::string text(70000, '(');
+    uint16_t position = 0;
+    char value[NDS_FILTER_VALUE_SIZE];
+    int tokens = 0;
+    while (nds_filter_next_token(text.c_str(), &position, value) == FTOK_LPAREN) ++tokens;
+    EXPECT_EQ(tokens, UINT16_MAX);
+    EXPECT_EQ(position, UINT16_MAX);
+}
+
 TEST(FilterFreeValue, ReleasesTextsAndAddressRecords) {
     // Run under the leak checker: every allocation must be released.
     auto* email = static_cast<EMail_Address_T*>(std::malloc(sizeof(EMail_Address_T)));

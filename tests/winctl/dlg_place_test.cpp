@@ -126,8 +126,9 @@ TEST(DlgChildRect, CaptionMenuAndFrameParentGivesClientCoordinates) {
     if (-frame.left == GetSystemMetrics(SM_CXFRAME)) {
         EXPECT_EQ(out.left, 10);
     }
-    if (-frame.top == GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYMENU))
+    if (-frame.top == GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYMENU)) {
         EXPECT_EQ(out.top, 20);
+    }
     // Right and bottom stay relative to the parent's window origin.
     RECT win{};
     RECT par{};
