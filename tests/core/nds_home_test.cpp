@@ -26,6 +26,8 @@ object VOLX.ACME Volume
 attr VOLX.ACME "Host Resource Name" VOLX
 user ORPHAN.SALES.ACME
 attr ORPHAN.SALES.ACME "Home Directory" VOLX.ACME:USERS\ORPHAN
+user ROOTY.SALES.ACME
+attr ROOTY.SALES.ACME "Home Directory" SRV1_SYS.ACME:\
 workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
 )";
 
@@ -199,6 +201,12 @@ TEST_F(NdsHomeDirectory, MailboxPathFailuresAreReported) {
     clear_reports();
     EXPECT_EQ(qz_mailbox("ORPHAN.SALES.ACME", out, sizeof out), -3);
     EXPECT_NE(nds_output_text().find("\nNDSERR -3, qz_mailbox failed\n"), std::string::npos) << nds_output_text();
+
+    // A home directory at a volume's root has no mailbox: never "\\SRV1\SYS\\KOLVA".
+    clear_reports();
+    EXPECT_EQ(qz_mailbox("ROOTY.SALES.ACME", out, sizeof out), -1);
+    EXPECT_EQ(qz_mailbox("ROOTY.SALES.ACME", nullptr, 0), -1);
+    EXPECT_NE(nds_output_text().find("is a volume root"), std::string::npos) << nds_output_text();
 
     clear_reports();
     ASSERT_EQ(nwsim_faults_parse("NWAttachToFileServer=0x8847#SRV2"), 1);

@@ -265,6 +265,76 @@ TEST_F(View, EditModeChangesTheLinesThatAreSaved) {
     EXPECT_EQ(read_file(file), "Run the installer.!\1\r\nThen restart the server.\r\n\r\n");
 }
 
+TEST_F(View, LongMenusScrollWithMarksAndShortOnesShowEveryEntry) {
+    struct Case {
+        int entries;
+        int height, rows_shown;
+    };
+    const Case cases[] = {{11, 13, 11}, {12, 12, 10}, {20, 12, 10}};
+    for (const Case& c : cases) {
+        std::vector<DocTopic> topics;
+        for (int i = 1; i <= c.entries; ++i)
+            topics.push_back({"Entry " + std::to_string(100 + i), "Text.\n", 0, 0, 0, 6});
+        write_program(topics);
+        console_start();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(win_top->height, c.height) << c.entries;
+        const int first = win_top->y, last = win_top->y + c.rows_shown - 1;
+        EXPECT_EQ(text_at(10, last, 9), "Entry " + std::to_string(100 + c.rows_shown)) << c.entries;
+        // Column 1 of the window: the up mark never (the first entry is on top),
+        // the down mark on the last row when entries lie below.
+        EXPECT_EQ(cell(8, first).ch, ' ');
+        EXPECT_EQ(cell(8, last).ch, c.entries > c.rows_shown ? 0x1F : ' ') << c.entries;
+    }
+    // Down past the last visible row scrolls: the up mark appears.
+    console_start();
+    push_keys(std::vector<uint16_t>(10, KEY_DOWN));
+    EXPECT_FALSE(run());
+    EXPECT_EQ(cell(8, win_top->y).ch, 0x1E);
+    EXPECT_EQ(text_at(10, win_top->y, 9), "Entry 102");
+}
+
+TEST_F(View, AMenuTitleLongerThanItsEntriesWidensTheWindow) {
+    std::vector<DocTopic> topics = sample_topics();
+    topics[1].title = "A very long configuration title";  // 31 characters
+    write_program(topics);
+    push_keys({KEY_DOWN, KEY_ENTER});
+    EXPECT_FALSE(run({"0"}));
+    EXPECT_EQ(win_top->width, 31 + 9);
+}
+
+TEST_F(View, SearchPopupRemembersTheLastChoice) {
+    push_keys({KEY_ESC, KEY_F10, 'a', KEY_ESC, KEY_F10});
+    EXPECT_FALSE(run());
+    ASSERT_GE(find_row("find Again"), 0);
+    int row = find_row("find Again");
+    EXPECT_EQ(cell(find_on_row(row, "find Again") + 1, row).attr, 0x70);  // the bar
+    int find_row_at = find_row("Find text");
+    EXPECT_NE(cell(find_on_row(find_row_at, "Find text") + 1, find_row_at).attr, 0x70);
+}
+
+TEST_F(View, MonochromeKeepsTheTemplateColours) {
+    console_start({80, 25, BIOS_MODE_MONO80});
+    WinTemplate topic = view_topic_window, menu = view_menu_window;
+    PickerDef picker = view_menu_picker;
+    uint16_t popup = view_popup_flags;
+    view_topic_window.flags = WIN_SHADOW | WIN_NO_ANIMATION | 7;
+    view_topic_window.attr = 7;
+    view_menu_window.flags = WIN_SHADOW | WIN_NO_ANIMATION | 7;
+    view_menu_window.attr = 7;
+    view_menu_picker.normal_attr = view_menu_picker.highlight_attr = 0;
+    view_popup_flags = 7;
+    push_keys({KEY_ESC});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(cell(0, 0).attr, 0x70);  // the title row in reverse
+    EXPECT_EQ(win_top->attr, 7);
+    EXPECT_EQ(cell(10, 5).attr, 0x70);  // the bar: the picker's default
+    view_topic_window = topic;
+    view_menu_window = menu;
+    view_menu_picker = picker;
+    view_popup_flags = popup;
+}
+
 TEST_F(View, NoDocumentPrintsTheMessageAndEnds) {
     write_file(program, doc_image(1000));
     testing::internal::CaptureStdout();
