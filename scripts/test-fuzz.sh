@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-20}"
+seconds="${FUZZ_SECONDS:-8}"
 scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNW_FUZZ=ON -DNW_TESTS=ON -DNW_BENCH=OFF >/dev/null

@@ -15,21 +15,11 @@
 
 namespace {
 
-std::string list_network() {
-    std::string text = std::string(kSmallNetwork) + "ou EMPTY.ACME\nou MANY.ACME\n";
-    for (int i = 0; i < 120; ++i) {
-        char line[128];
-        std::snprintf(line, sizeof line, "user USER%03d-%s.MANY.ACME\n", i, std::string(40, 'N').c_str());
-        text += line;
-    }
-    return text;
-}
-
 using Entries = std::vector<std::pair<std::string, std::string>>;  // name, base class
 
 class NdsListTest : public NdsTest {
 protected:
-    std::string fixture() const override { return list_network(); }
+    std::string fixture() const override { return nds_many_users_network(); }
 
     Entries list(NWDSContextHandle context, const char* base, int16_t full_names, int* failed = nullptr) {
         Entries entries;

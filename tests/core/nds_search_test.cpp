@@ -13,20 +13,9 @@
 
 namespace {
 
-// 120 users with long names under MANY.ACME: more than one reply holds.
-std::string search_network() {
-    std::string text = std::string(kSmallNetwork) + "ou EMPTY.ACME\nou MANY.ACME\n";
-    for (int i = 0; i < 120; ++i) {
-        char line[128];
-        std::snprintf(line, sizeof line, "user USER%03d-%s.MANY.ACME\n", i, std::string(40, 'N').c_str());
-        text += line;
-    }
-    return text;
-}
-
 class NdsSearchTest : public NdsTest {
 protected:
-    std::string fixture() const override { return search_network(); }
+    std::string fixture() const override { return nds_many_users_network(); }
 
     int begin(const char* filter, NdsSearch** handle, char* name, size_t name_len, const char* base) {
 #if NDS_DOS_BUILD

@@ -2,6 +2,7 @@
 // which NDS is set up, with everything the module reports captured.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,18 @@ inline std::vector<std::pair<int, std::string>>& nds_step_reports() {
 }
 inline void nds_capture_step(int16_t code, const char* label) { nds_step_reports().emplace_back(code, label); }
 #endif
+
+// The small network plus an empty container and 120 users with long names
+// under MANY.ACME: more than one 4096-byte reply holds them.
+inline std::string nds_many_users_network() {
+    std::string text = std::string(kSmallNetwork) + "ou EMPTY.ACME\nou MANY.ACME\n";
+    for (int i = 0; i < 120; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "user USER%03d-%s.MANY.ACME\n", i, std::string(40, 'N').c_str());
+        text += line;
+    }
+    return text;
+}
 
 // A network with NDS set up as a program sets it up; output captured.
 class NdsTest : public NetworkTest {

@@ -1,0 +1,40 @@
+// Scripted modal dialogs for the tests (see dlg_run_script.h).
+#include "dlg_run_script.h"
+
+#include <map>
+#include <string>
+
+namespace winctl_test {
+
+namespace {
+
+struct Pending {
+    std::string caption;
+    std::function<void(HWND)> steps;
+};
+
+std::map<UINT_PTR, Pending> pending;
+
+void CALLBACK on_timer(HWND, UINT, UINT_PTR timer, DWORD) {
+    auto found = pending.find(timer);
+    if (found == pending.end()) return;
+    HWND dialog = FindWindowA(nullptr, found->second.caption.c_str());
+    if (!dialog) return;  // not open yet: the timer fires again
+    KillTimer(nullptr, timer);
+    auto steps = std::move(found->second.steps);
+    pending.erase(found);
+    steps(dialog);
+}
+
+}  // namespace
+
+void when_dialog_opens(const char* caption, std::function<void(HWND)> steps) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, on_timer);
+    pending[timer] = Pending{caption, std::move(steps)};
+}
+
+void post_notify(HWND dialog, int id, int code) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+}  // namespace winctl_test

@@ -1,0 +1,18 @@
+// Drives a modal dialog from inside its message loop: a one-shot thread
+// timer finds the dialog by its caption and runs a test's steps on it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace winctl_test {
+
+// Runs steps(dialog) once the dialog titled caption exists, from within the
+// modal loop that dlg_run enters next. Several may be pending at once.
+void when_dialog_opens(const char* caption, std::function<void(HWND)> steps);
+
+// Posts a control's notification to its dialog as the control would send it.
+void post_notify(HWND dialog, int id, int code);
+
+}  // namespace winctl_test

@@ -1,0 +1,156 @@
+// The file editor dialog run as a user runs it: the file loaded into the
+// editor, saved with a backup of the old file, and the clipboard buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dlg_run_script.h"
+#include "test_support.h"
+#include "winctl/dlg_shared.h"
+#include "winctl/fedit.h"
+#include "winctl_testkit.h"
+
+using namespace winctl_test;
+
+namespace {
+
+std::string editor_text(HWND dialog) {
+    char text[2048] = "";
+    GetDlgItemTextA(dialog, FEDIT_TEXT, text, sizeof text);
+    return text;
+}
+
+void press(HWND dialog, int id) {
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+class FileEditor : public ::testing::Test {
+protected:
+    void SetUp() override { dlg_main_window = nullptr; }
+    std::string path(const char* name) { return (std::filesystem::path(dir.path()) / name).string(); }
+    testsupport::TempDir dir;
+};
+
+struct SaveCase {
+    const char* name;
+    const char* file;
+    const char* before;   // nullptr: no file
+    const char* loaded;   // what the editor shows
+    const char* typed;    // nullptr: left as loaded
+    const char* after;    // the file's bytes after Save
+    const char* backup;   // the .BAK file's name, or nullptr for none
+};
+
+class FileEditorSave : public FileEditor, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(FileEditorSave, WritesTheTextWithLineEndsAndKeepsABackup) {
+    const SaveCase& c = GetParam();
+    std::string file = path(c.file);
+    if (c.before) testsupport::write_file(file, c.before);
+    std::string shown;
+    when_dialog_opens("File Editor", [&](HWND dialog) {
+        shown = editor_text(dialog);
+        if (c.typed) SetDlgItemTextA(dialog, FEDIT_TEXT, c.typed);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 1);
+    EXPECT_EQ(shown, c.loaded);
+    EXPECT_EQ(testsupport::read_file(file), c.after);
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir.path())))
+        if (entry.path().extension() == ".BAK") ++backups;
+    if (c.backup) {
+        EXPECT_EQ(backups, 1);
+        EXPECT_EQ(testsupport::read_file(path(c.backup)), c.before ? c.before : "");
+    } else {
+        EXPECT_EQ(backups, 0);
+    }
+}
+
+const std::string long_line(300, 'x');
+const std::string long_file = long_line + "\r\n";
+const std::string long_loaded = std::string(255, 'x') + "\r\n" + std::string(45, 'x') + "\r\n";
+const std::string long_saved = std::string(255, 'x') + "\r\n" + std::string(45, 'x') + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileEditorSave,
+    ::testing::Values(
+        SaveCase{"LastLineGetsALineEnd", "AREPLY.QZ", "one\r\ntwo", "one\r\ntwo\r\n", "one\r\ntwo", "one\r\ntwo\r\n",
+                 "AREPLY.BAK"},
+        SaveCase{"EditedTextReplacesTheFile", "NOTE.TXT", "old\r\n", "old\r\n", "new\r\nlines\r\n", "new\r\nlines\r\n",
+                 "NOTE.BAK"},
+        SaveCase{"NoExtensionNoBackup", "AREPLY", "kept\r\n", "kept\r\n", nullptr, "kept\r\n", nullptr},
+        SaveCase{"EmptyEditorWritesAnEmptyFile", "EMPTY.TXT", "gone\r\n", "gone\r\n", "", "", "EMPTY.BAK"},
+        SaveCase{"MissingFileOpensEmpty", "NEW.TXT", nullptr, "", "made\r\n", "made\r\n", nullptr},
+        SaveCase{"LongLinesArriveInPieces", "LONG.TXT", long_file.c_str(), long_loaded.c_str(), nullptr,
+                 long_saved.c_str(), "LONG.BAK"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileEditor, CancelLeavesTheFileAsItWas) {
+    std::string file = path("KEEP.TXT");
+    testsupport::write_file(file, "unchanged");
+    when_dialog_opens("File Editor", [](HWND dialog) {
+        SetDlgItemTextA(dialog, FEDIT_TEXT, "edited");
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    EXPECT_EQ(testsupport::read_file(file), "unchanged");
+    EXPECT_FALSE(std::filesystem::exists(path("KEEP.BAK")));
+}
+
+TEST_F(FileEditor, FailedSaveKeepsTheOldFileAndIsNoSuccess) {
+    std::string file = path("LOCKED.TXT");
+    testsupport::write_file(file, "old text\r\n");
+    // A directory where the new file would be written makes the write fail.
+    std::filesystem::create_directory(file + ".$ED");
+    when_dialog_opens("File Editor", [](HWND dialog) {
+        SetDlgItemTextA(dialog, FEDIT_TEXT, "new text");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    EXPECT_EQ(testsupport::read_file(file), "old text\r\n");
+    EXPECT_EQ(testsupport::read_file(path("LOCKED.BAK")), "old text\r\n");
+}
+
+TEST_F(FileEditor, EmptyPathShowsNoDialog) {
+    char empty[] = "";
+    bool opened = false;
+    when_dialog_opens("File Editor", [&opened](HWND dialog) {
+        opened = true;
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(dlg_edit_file(empty), 0);
+    EXPECT_EQ(dlg_edit_file(nullptr), 0);
+    pump_messages();
+    EXPECT_FALSE(opened);
+    // The pending script is used up by a dialog that does open.
+    std::string file = path("X.TXT");
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(FileEditor, ClipboardButtonsKeepTheFocusInTheEditor) {
+    std::string file = path("CLIP.TXT");
+    testsupport::write_file(file, "alpha beta\r\n");
+    bool focus_after_each = true;
+    std::string result;
+    when_dialog_opens("File Editor", [&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
+        SendMessageA(edit, EM_SETSEL, 0, 6);  // "alpha "
+        for (int id : {FEDIT_COPY, FEDIT_CUT}) {
+            press(dialog, id);
+            focus_after_each = focus_after_each && GetFocus() == edit;
+        }
+        SendMessageA(edit, EM_SETSEL, 4, 4);  // after "beta"
+        press(dialog, FEDIT_PASTE);
+        focus_after_each = focus_after_each && GetFocus() == edit;
+        result = editor_text(dialog);
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    EXPECT_TRUE(focus_after_each);
+    EXPECT_EQ(result, "betaalpha \r\n");
+}
+
+}  // namespace

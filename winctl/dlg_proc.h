@@ -1,0 +1,40 @@
+// The generic modal dialog procedure: it builds a dialog's described
+// controls, centres it, and turns button clicks and list double-clicks into
+// events of the dialog's one callback, which holds the dialog's own logic.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// A dialog's event handler: (dialog, event, param) -> result.
+using DialogCallback = int16_t (*)(HWND dialog, uint16_t event, int32_t param);
+
+// Events.
+constexpr uint16_t DLG_INIT = 1;         // after the controls are built and the dialog centred
+constexpr uint16_t DLG_CANCEL = 2;       // button 2 clicked; the dialog then ends with 2
+constexpr uint16_t DLG_OK = 3;           // button 1 clicked; the dialog then ends with 1
+constexpr uint16_t DLG_HELP = 4;         // button 25 or 998 clicked; the dialog stays
+constexpr uint16_t DLG_COMMAND = 5;      // any other button; param = its id
+constexpr uint16_t DLG_LIST_DBLCLK = 6;  // a list box double-click; param = its id
+
+// Result of DLG_COMMAND and DLG_LIST_DBLCLK that ends the dialog with the id.
+constexpr int16_t DLG_END = -1;
+
+// Runs the dialog resource `name` modally with callback (NULL: the default
+// callback) and owner. Result: the end value (1 OK, 2 Cancel, a control id
+// ended by DLG_END), -1 when the dialog cannot be created. The previous
+// callback is current again afterwards, so callbacks may nest dialogs.
+INT_PTR dlg_run(const char* name, DialogCallback callback, HWND owner);
+
+// dlg_run owned by the main window (no owner while there is none).
+INT_PTR dlg_run_main(const char* name, DialogCallback callback);
+
+// Centres the dialog on the desktop at DLG_INIT; any button other than OK,
+// Cancel and Help ends the dialog with its id.
+int16_t dlg_default_callback(HWND dialog, uint16_t event, int32_t param);
+
+// The callback the generic procedure calls now (NULL: none).
+DialogCallback dlg_current_callback();
+
+extern "C" INT_PTR CALLBACK STDDLG_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
