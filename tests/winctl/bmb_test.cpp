@@ -146,6 +146,33 @@ TEST_F(BitmapButton, HoverOnlyForTheProgramsTask) {
     EXPECT_TRUE(sent().empty());
 }
 
+// Keys and the button's destruction end a hover: the capture, the timer
+// and the tooltip go with it.
+TEST_F(BitmapButton, KeysAndDestructionEndTheHover) {
+    for (UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR}) {
+        HWND b = make("Tip,32");
+        bmb_clear_last();
+        enter(b);
+        SendMessageA(b, WM_TIMER, BMB_TIP_TIMER, 0);
+        ASSERT_NE(bmb_tooltip_window(), nullptr);
+        SendMessageA(b, message, 'a', 0);
+        EXPECT_EQ(bmb_tooltip_window(), nullptr) << "message " << message;
+        EXPECT_EQ(bmb_hovered_button(), nullptr) << "message " << message;
+        EXPECT_EQ(GetCapture(), nullptr) << "message " << message;
+        enter(b);
+        EXPECT_EQ(bmb_hovered_button(), nullptr) << "the keyed button is the last button";
+    }
+    HWND b = make("Tip,32");
+    bmb_clear_last();
+    enter(b);
+    SendMessageA(b, WM_TIMER, BMB_TIP_TIMER, 0);
+    buttons.pop_back();
+    DestroyWindow(b);
+    EXPECT_EQ(bmb_tooltip_window(), nullptr);
+    EXPECT_EQ(bmb_hovered_button(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(BitmapButton, LabelIsTheWindowText) {
     HWND b = make("First,12");
     char text[8] = "";
