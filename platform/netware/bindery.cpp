@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
@@ -93,13 +94,17 @@ std::vector<BinderyObject> bindery_objects(const std::string& server) {
     if (listing.stamps == stamps && !stamps.empty()) return listing.objects;
     listing.stamps = stamps;
     listing.objects.clear();
+    std::set<std::string> listed;
     for (const auto& [dir, stamp] : stamps) {
         (void)stamp;
         for (fs::directory_iterator it(root + "/" + dir, ec), end; !ec && it != end; it.increment(ec)) {
             std::string file = it->path().filename().string();
+            // A record being replaced may stand for a moment under its kept name only.
+            if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0) file.resize(file.size() - 5);
             if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
             Json record;
             std::string relative = "bindery/" + store_key(server) + "/" + dir + "/" + file;
+            if (!listed.insert(relative).second) continue;
             if (!store_read_json(relative, record) || !record.is_object()) continue;
             BinderyObject object;
             object.name = record.value("name", "");

@@ -12,10 +12,20 @@ namespace nwhost {
 bool read_file(const std::string& path, std::string& out);
 
 // Replaces path with bytes atomically: a temporary file beside it is
-// written, flushed (and synced when NWNET_SYNC=1) and renamed over it, so
-// that a reader or a crash sees the old or the new content, never a mix.
-// Missing parent directories are created.
+// written (and synced when NWNET_SYNC=1) and put in its place, so that a
+// reader or a crash sees the old or the new content, never a mix or none.
+// Missing parent directories are created. While a record is replaced its
+// old content may stand for a moment as "<path>.prev" (see read_record).
 bool write_file_atomic(const std::string& path, const std::string& bytes);
+
+// Reads a file written by write_file_atomic: when path is missing because
+// it is being replaced (or a writer died half-way), the old content kept
+// beside it is read instead.
+bool read_record(const std::string& path, std::string& out);
+// Whether such a file exists (as itself or as its kept old content).
+bool record_exists(const std::string& path);
+// The name under which the old content stands while a record is replaced.
+std::string kept_record_path(const std::string& path);
 
 // Creates a directory and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);

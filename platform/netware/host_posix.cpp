@@ -49,7 +49,9 @@ bool read_file(const std::string& path, std::string& out) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
+            int error = errno;
             ::close(fd);
+            errno = error;
             return false;
         }
         if (got == 0) break;
@@ -66,17 +68,60 @@ bool make_dirs(const std::string& path) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
-    std::filesystem::path target(path);
-    if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
     std::string temp = path + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        std::filesystem::path target(path);
+        if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes.data(), bytes.size());
     if (ok && sync_wanted()) ok = ::fdatasync(fd) == 0;
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Renaming over an existing file makes ext4 force the new file's data
+    // out first, which costs far more than the write itself. So the old
+    // record is first moved aside to "<path>.prev" (a new name), the new one
+    // takes the free name, and the old one is removed. Readers that find the
+    // name free read the kept old content (read_record); a writer that dies
+    // between the two renames leaves that old content, which the next write
+    // or read still finds.
+    std::string kept = kept_record_path(path);
+    bool moved_aside = ::rename(path.c_str(), kept.c_str()) == 0;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        if (moved_aside) ::rename(kept.c_str(), path.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ::unlink(kept.c_str());  // also clears old content left by a writer that died
+    return true;
+}
+
+std::string kept_record_path(const std::string& path) { return path + ".prev"; }
+
+bool read_record(const std::string& path, std::string& out) {
+    // A replacement in progress frees the name only between two renames,
+    // with the old content beside it; once that is removed the new content
+    // is in place. So a missing name, then missing old content, means a
+    // third look settles it.
+    if (read_file(path, out)) return true;
+    if (errno != ENOENT) return false;
+    if (read_file(kept_record_path(path), out)) return true;
+    if (errno != ENOENT) return false;
+    return read_file(path, out);
+}
+
+bool record_exists(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (errno != ENOENT) return false;
+    if (::stat(kept_record_path(path).c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (errno != ENOENT) return false;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {

@@ -81,6 +81,17 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+// Windows replaces a file in one step (MoveFileEx), so no old content is
+// ever kept beside a record here.
+std::string kept_record_path(const std::string& path) { return path + ".prev"; }
+
+bool read_record(const std::string& path, std::string& out) { return read_file(path, out); }
+
+bool record_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 StoreLock::StoreLock(const std::string& lock_path) {
     if (lock_depth > 0) {
         ++lock_depth;

@@ -188,8 +188,7 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle handle, const char* objectName, pnint3
     ClassDef parent_class;
     if (!schema_find_class(parent.json.value("class", "Top"), parent_class) || !parent_class.container)
         return ERR_ILLEGAL_CONTAINMENT;
-    std::error_code ec;
-    if (std::filesystem::exists(store_path(object_record_path(dn)), ec)) return ERR_ENTRY_ALREADY_EXISTS;
+    if (nwhost::record_exists(store_path(object_record_path(dn)))) return ERR_ENTRY_ALREADY_EXISTS;
 
     ObjectRecord record;
     DnPart leaf = dn[0];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ bool store_present() {
     std::string root = store_root();
     if (root.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(root + "/network.json", ec);
+    return nwhost::record_exists(root + "/network.json");
 }
 
 std::string store_path(const std::string& relative) { return store_root() + "/" + relative; }
@@ -93,7 +94,14 @@ Json convert_texts(const Json& value, std::string (*convert)(const std::string&)
 
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
-    if (!nwhost::read_file(store_path(relative), text)) return false;
+    if (!nwhost::read_record(store_path(relative), text)) {
+        if (errno != ENOENT) return false;
+        // Back-to-back replacements by another program can hide a record
+        // from a lock-free look; writers hold the lock, so one more look
+        // under it is certain.
+        StoreLockGuard lock;
+        if (!nwhost::read_record(store_path(relative), text)) return false;
+    }
     out = Json::parse(text, nullptr, false);
     if (out.is_discarded()) return false;
     if (has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
@@ -156,10 +164,9 @@ std::string object_streams_dir(const Dn& dn) {
 }
 
 int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
-    std::error_code ec;
-    if (!std::filesystem::exists(store_path(relative), ec)) return ERR_NO_SUCH_ENTRY;
     Json json;
-    if (!store_read_json(relative, json) || !json.is_object()) return ERR_STORE_FAILURE;
+    if (!store_read_json(relative, json) || !json.is_object())
+        return nwhost::record_exists(store_path(relative)) ? ERR_STORE_FAILURE : ERR_NO_SUCH_ENTRY;
     Dn stored;
     if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
     if (!json.contains("attributes") || !json["attributes"].is_object()) json["attributes"] = Json::object();
@@ -193,8 +200,11 @@ std::vector<std::string> object_child_keys(const Dn& dn) {
         std::string file = it->path().filename().string();
         if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
             keys.push_back(file.substr(0, file.size() - 5));
+        else if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0)
+            keys.push_back(file.substr(0, file.size() - 10));  // a record being replaced
     }
     std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
@@ -219,7 +229,7 @@ uint32_t block_limit = 0;
 uint32_t read_counter() {
     std::string text;
     uint32_t next = 0x01000001;
-    if (nwhost::read_file(store_path("next-id"), text)) {
+    if (nwhost::read_record(store_path("next-id"), text)) {
         unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
         if (value != 0) next = static_cast<uint32_t>(value);
     }
@@ -266,7 +276,7 @@ bool id_index_get(uint32_t id, Dn& dn) {
     char name[16];
     std::snprintf(name, sizeof name, "%08X", id);
     std::string text;
-    if (!nwhost::read_file(store_path(std::string("ids/") + name), text)) return false;
+    if (!nwhost::read_record(store_path(std::string("ids/") + name), text)) return false;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return dn_parse_full(text, dn);
 }

@@ -1,0 +1,93 @@
+// Replacing store records: a reader never finds a record missing while it is
+// replaced, and the old content a dead writer left beside it is found and
+// cleared by the next write.
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/netware/host.h"
+#include "platform/netware/store.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct LeftoverCase {
+    const char* what;
+    bool record_there;  // the writer died after putting the new record in place
+    bool kept_there;    // ... or before: only the old content stands, moved aside
+    const char* expected_read;
+};
+
+TEST(RecordReplace, LeftoversOfADeadWriterAreReadAndCleared) {
+    const LeftoverCase cases[] = {
+        {"died between the two renames", false, true, "old"},
+        {"died before removing the old content", true, true, "new"},
+        {"nothing left over", true, false, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        std::string path = dir.file("R.json");
+        if (c.record_there) testsupport::write_file(path, "new");
+        if (c.kept_there) testsupport::write_file(nwhost::kept_record_path(path), "old");
+
+        std::string text;
+        ASSERT_TRUE(nwhost::read_record(path, text));
+        EXPECT_EQ(text, c.expected_read);
+        EXPECT_TRUE(nwhost::record_exists(path));
+
+        ASSERT_TRUE(nwhost::write_file_atomic(path, "newer"));
+        EXPECT_EQ(testsupport::read_file(path), "newer");
+        EXPECT_FALSE(testsupport::file_exists(nwhost::kept_record_path(path)));
+    }
+}
+
+TEST(RecordReplace, MissingRecordIsReportedMissing) {
+    testsupport::TempDir dir;
+    std::string text;
+    EXPECT_FALSE(nwhost::read_record(dir.file("none.json"), text));
+    EXPECT_FALSE(nwhost::record_exists(dir.file("none.json")));
+    EXPECT_FALSE(nwhost::record_exists(dir.path()));  // a directory is no record
+}
+
+TEST(RecordReplace, NewRecordGetsItsDirectories) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("a/b/R.json");
+    ASSERT_TRUE(nwhost::write_file_atomic(path, "x"));
+    EXPECT_EQ(testsupport::read_file(path), "x");
+}
+
+TEST(RecordReplace, ReaderNeverFindsTheRecordMissingOrMixed) {
+    // Another program replaces a record back to back, as store writers do
+    // (under the store lock); this one reads it without the lock meanwhile.
+    testsupport::TempDir dir;
+    setenv("NWNET", dir.path().c_str(), 1);
+    const nwsim::Json first = {{"v", std::string(3000, 'a')}};
+    const nwsim::Json second = {{"v", std::string(5000, 'b')}};
+    ASSERT_TRUE(nwsim::store_write_json("R.json", first));
+
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        bool ok = true;
+        for (int i = 0; i < 2000 && ok; ++i) {
+            nwsim::StoreLockGuard lock;
+            ok = lock.held() && nwsim::store_write_json("R.json", i % 2 ? first : second);
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int bad_reads = 0, reads = 0, status = 0;
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        nwsim::Json value;
+        if (!nwsim::store_read_json("R.json", value) || (value != first && value != second)) ++bad_reads;
+        ++reads;
+    }
+    unsetenv("NWNET");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(bad_reads, 0) << "out of " << reads << " reads";
+}
+
+}  // namespace
