@@ -60,7 +60,7 @@ void copy_out(char* out, size_t size, const std::string& text) {
 
 bool server_load(const std::string& name, Json& out) {
     if (name.empty()) return false;
-    return store_read_json("servers/" + store_key(name) + ".json", out) && out.is_object();
+    return store_read_json_cached("servers/" + store_key(name) + ".json", out) && out.is_object();
 }
 
 std::string server_canonical(const std::string& name) {

@@ -24,6 +24,18 @@ bool write_file_atomic(const std::string& path, const std::string& bytes);
 bool read_record(const std::string& path, std::string& out);
 // Whether such a file exists (as itself or as its kept old content).
 bool record_exists(const std::string& path);
+// What tells one version of a file from another without reading it: a
+// replaced file is a new file, so its identity, size or times differ.
+struct FileStamp {
+    uint64_t identity = 0;
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// False when the file is missing.
+bool file_stamp(const std::string& path, FileStamp& out);
+
 // The name under which the old content stands while a record is replaced.
 std::string kept_record_path(const std::string& path);
 

@@ -103,6 +103,16 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
 
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
+bool file_stamp(const std::string& path, FileStamp& out) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    out.identity = static_cast<uint64_t>(info.st_ino);
+    out.size = static_cast<uint64_t>(info.st_size);
+    out.modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    out.changed_ns = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return true;
+}
+
 bool read_record(const std::string& path, std::string& out) {
     // A replacement in progress frees the name only between two renames,
     // with the old content beside it; once that is removed the new content

@@ -87,6 +87,19 @@ std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
 bool read_record(const std::string& path, std::string& out) { return read_file(path, out); }
 
+bool file_stamp(const std::string& path, FileStamp& out) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    out.identity = 0;
+    out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    out.modified_ns = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime) * 100;
+    out.changed_ns = static_cast<int64_t>((static_cast<uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
+                                          data.ftCreationTime.dwLowDateTime) * 100;
+    return true;
+}
+
 bool record_exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "platform/netware/nwclient.h"
 
@@ -111,6 +112,35 @@ bool store_read_json(const std::string& relative, Json& out) {
 bool store_write_json(const std::string& relative, const Json& value) {
     std::string text = convert_texts(value, bytes_to_utf8).dump(2, ' ', false, Json::error_handler_t::replace);
     return nwhost::write_file_atomic(store_path(relative), text + "\n");
+}
+
+namespace {
+
+struct CachedRecord {
+    nwhost::FileStamp stamp;
+    Json json;
+};
+
+}  // namespace
+
+bool store_read_json_cached(const std::string& relative, Json& out) {
+    static std::map<std::string, CachedRecord> cache;
+    std::string path = store_path(relative);
+    nwhost::FileStamp before;
+    if (!nwhost::file_stamp(path, before)) {
+        cache.erase(path);
+        return store_read_json(relative, out);
+    }
+    auto found = cache.find(path);
+    if (found != cache.end() && found->second.stamp == before) {
+        out = found->second.json;
+        return true;
+    }
+    if (!store_read_json(relative, out)) return false;
+    // Kept only when the file did not change while it was read.
+    nwhost::FileStamp after;
+    if (nwhost::file_stamp(path, after) && after == before) cache[path] = CachedRecord{before, out};
+    return true;
 }
 
 StoreLockGuard::StoreLockGuard() : lock_(store_path(".lock")) {}

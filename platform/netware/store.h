@@ -23,6 +23,10 @@ bool store_present();
 std::string store_path(const std::string& relative);
 bool store_read_json(const std::string& relative, Json& out);
 bool store_write_json(const std::string& relative, const Json& value);
+// store_read_json for records read over and over and seldom changed (server
+// records): the parsed record is kept and used again while the file's stamp
+// is unchanged, so a change by any program is still seen.
+bool store_read_json_cached(const std::string& relative, Json& out);
 
 // The store lock, held from re-reading a record to writing it back.
 class StoreLockGuard {

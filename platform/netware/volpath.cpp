@@ -78,6 +78,21 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
             current += path[i];
         }
     }
+    // The spelling given is usually the stored one: one look at the whole
+    // path then settles it, without a look at each directory on the way.
+    std::string given;
+    for (const auto& part : parts) {
+        if (part == "..") return false;  // a trustee path never climbs
+        if (part != ".") given += (given.empty() ? "" : "/") + part;
+    }
+    std::error_code given_ec;
+    fs::file_status status = fs::status(given.empty() ? host : host + "/" + given, given_ec);
+    if (!given_ec && fs::exists(status)) {
+        out.relative = given;
+        out.host = given.empty() ? host : host + "/" + given;
+        out.is_dir = fs::is_directory(status);
+        return true;
+    }
     for (const auto& part : parts) {
         if (part == "." ) continue;
         if (part == "..") return false;  // a trustee path never climbs

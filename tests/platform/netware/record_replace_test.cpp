@@ -1,6 +1,7 @@
 // Replacing store records: a reader never finds a record missing while it is
 // replaced, and the old content a dead writer left beside it is found and
 // cleared by the next write.
+#include <cstdio>
 #include <string>
 
 #include <sys/wait.h>
@@ -88,6 +89,23 @@ TEST(RecordReplace, ReaderNeverFindsTheRecordMissingOrMixed) {
     unsetenv("NWNET");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(bad_reads, 0) << "out of " << reads << " reads";
+}
+
+TEST(RecordReplace, CachedReadSeesEveryReplacement) {
+    // Same size each time, written quicker than the clock may tick: only the
+    // file's identity tells the versions apart.
+    testsupport::TempDir dir;
+    setenv("NWNET", dir.path().c_str(), 1);
+    for (const char* v : {"a", "b", "c", "b"}) {
+        ASSERT_TRUE(nwsim::store_write_json("servers/S.json", {{"v", v}}));
+        nwsim::Json value;
+        ASSERT_TRUE(nwsim::store_read_json_cached("servers/S.json", value));
+        EXPECT_EQ(value.value("v", ""), v);
+    }
+    std::remove(dir.file("servers/S.json").c_str());
+    nwsim::Json value;
+    EXPECT_FALSE(nwsim::store_read_json_cached("servers/S.json", value));
+    unsetenv("NWNET");
 }
 
 }  // namespace
