@@ -31,7 +31,7 @@
 // Adds one rule; nth 0 = every call; and_later: the nth and every later call;
 // object NULL or "" = any object.
 void nwsim_fault_add(const char* call, int64_t result, uint32_t nth, bool and_later, const char* object);
-// Adds the rules of a specification in the syntax above: 1 parsed, 0 a rule
+// Adds the rules written in the syntax above: 1 parsed, 0 a rule
 // did not parse (no rule of the text is added then).
 int nwsim_faults_parse(const char* spec);
 // Removes every rule (those from NWNET_FAULTS too).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "configurator/tree_model.h"
-#include "tests/configurator/model_output_stub.h"
+#include "tests/mailbox/recording_pane.h"
 #include "tests/core/nds_test_support.h"
 
 namespace {
@@ -32,7 +32,7 @@ protected:
     std::string fixture() const override { return kTreeNetwork; }
     void SetUp() override {
         NdsTest::SetUp();
-        model_pane() = {};
+        recording_pane() = {};
         list_ = {};
     }
     void TearDown() override {
@@ -65,8 +65,8 @@ TEST_F(TreeModelTest, BuildListsTopLevelAndExpandsTheFirstContainerInSortedOrder
     EXPECT_EQ(tree_row(list_.head)->flags & TREE_EXPANDED, TREE_EXPANDED);
     EXPECT_STREQ(tree_row(find("ARCHIVE"))->full_name, "ARCHIVE.ACME");
     EXPECT_EQ(tree_row(find("ADMIN"))->object_class, TREE_CLASS_USER);
-    EXPECT_NE(model_pane().verbose.find("Searching from root for NDS objects...\n"), std::string::npos);
-    EXPECT_NE(model_pane().verbose.find("  Found \"ACME\", class \"Organization\"\n"), std::string::npos);
+    EXPECT_NE(recording_pane().verbose.find("Searching from root for NDS objects...\n"), std::string::npos);
+    EXPECT_NE(recording_pane().verbose.find("  Found \"ACME\", class \"Organization\"\n"), std::string::npos);
 }
 
 TEST_F(TreeModelTest, ExpandOrdersUnitsGroupsThenUsersByNameIgnoringCase) {
@@ -77,7 +77,7 @@ TEST_F(TreeModelTest, ExpandOrdersUnitsGroupsThenUsersByNameIgnoringCase) {
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(tree_row(find("Staff"))->object_class, TREE_CLASS_GROUP);
     EXPECT_STREQ(tree_row(find("bob"))->full_name, "bob.SALES.ACME");
-    EXPECT_NE(model_pane().verbose.find("Searching from SALES.ACME for NDS objects...\n"), std::string::npos);
+    EXPECT_NE(recording_pane().verbose.find("Searching from SALES.ACME for NDS objects...\n"), std::string::npos);
 }
 
 TEST_F(TreeModelTest, ExpandAndCollapseResults) {

@@ -1,7 +1,6 @@
-// The recording stand-ins and the network of the engine tests.
+// The tree routines and the network of the engine tests.
 #include "tests/mailbox/engines_fixture.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,60 +10,12 @@
 #include <utime.h>
 
 #include "core/nds_home.h"
-#include "mailbox/app_output.h"
 #include "mailbox/tree_calls.h"
 #include "platform/dos/dos.h"
-
-EnginePane& engine_pane() {
-    static EnginePane pane;
-    return pane;
-}
-
-namespace {
-void append(std::string& to, const char* format, va_list args) {
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    to += line;
-}
-}  // namespace
-
-void app_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    append(engine_pane().text, format, args);
-    va_end(args);
-}
-
-void app_print_verbose(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    append(engine_pane().verbose, format, args);
-    va_end(args);
-}
-
-int16_t app_pane_clear() {
-    engine_pane().text.clear();
-    engine_pane().tab_stop = 0;
-    ++engine_pane().clears;
-    return 1;
-}
-
-int16_t app_pane_set_tabs(int16_t tab_stop) {
-    engine_pane().tab_stop = tab_stop;
-    return 1;
-}
 
 // As the configurator's: the mailbox path of the row's full name.
 int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
     return nds_get_mailbox_path(item->full_name, out, size, 1);
-}
-
-int tree_pick_user(char* out, uint16_t size) {
-    ++engine_pane().picks;
-    out[0] = '\0';
-    if (engine_pane().pick.empty()) return 0;
-    std::snprintf(out, size, "%s", engine_pane().pick.c_str());
-    return 1;
 }
 
 TreeItem tree_row(const std::string& full_name, uint32_t object_class) {
@@ -96,7 +47,7 @@ void EngineTest::SetUp() {
     tzset();
     NdsTest::SetUp();
     use(kEngineNetwork);
-    engine_pane() = EnginePane{};
+    recording_pane() = RecordingPane{};
 }
 
 void EngineTest::TearDown() {

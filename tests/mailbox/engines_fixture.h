@@ -9,18 +9,8 @@
 #include <string>
 
 #include "mailbox/tree_item.h"
+#include "tests/mailbox/recording_pane.h"
 #include "tests/core/nds_test_support.h"
-
-// What the engines sent to the configurator.
-struct EnginePane {
-    std::string text;          // app_print lines since the last clear
-    std::string verbose;       // app_print_verbose lines
-    int clears = 0;            // app_pane_clear calls
-    int tab_stop = 0;          // the last app_pane_set_tabs value (0 after a clear)
-    std::string pick;          // tree_pick_user's answer; empty = cancel
-    int picks = 0;             // tree_pick_user calls
-};
-EnginePane& engine_pane();
 
 // A tree row for a user or container.
 TreeItem tree_row(const std::string& full_name, uint32_t object_class = TREE_CLASS_USER);

@@ -86,8 +86,8 @@ TEST_P(PruneCriteria, DeletesExactlyTheCandidates) {
     EXPECT_EQ(files("JOE"), expected);
     // One "deleted." line per candidate.
     size_t lines = 0;
-    for (size_t at = 0; (at = engine_pane().text.find("deleted.\n", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, GetParam().taken.size()) << engine_pane().text;
+    for (size_t at = 0; (at = recording_pane().text.find("deleted.\n", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, GetParam().taken.size()) << recording_pane().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Criteria, PruneCriteria, ::testing::ValuesIn(kCriteria),
@@ -98,10 +98,10 @@ TEST_F(PruneMailbox, DryRunReportsEachCandidateAndChangesNothing) {
     put("JOE", "OLD.KTR", 1234, old);
     put("JOE", "NEW.KTR", 99, now_even());
     EXPECT_EQ(prune(PRUNE_OLDER | PRUNE_DRY_RUN, PRUNE_ACTION_DELETE, 30, 0), 1);
-    EXPECT_EQ(engine_pane().text, kHead + "  Will simulate deleting candidate messages.\n"
+    EXPECT_EQ(recording_pane().text, kHead + "  Will simulate deleting candidate messages.\n"
                                           "  File OLD.KTR, " + shown_date(old) + ", 1234 bytes: file deletion simulated.\n");
     EXPECT_EQ(files("JOE"), (std::set<std::string>{"NEW.KTR", "OLD.KTR"}));
-    EXPECT_EQ(engine_pane().clears, 1);
+    EXPECT_EQ(recording_pane().clears, 1);
 }
 
 TEST_F(PruneMailbox, ZeroDaysOlderTakesEveryMessageDatedBeforeTheRun) {
@@ -115,8 +115,8 @@ TEST_F(PruneMailbox, ADayCountBeyondTheClockPrunesNothingAndPrintsNothing) {
     put("JOE", "A.KTR", 10, now_even() - 4);
     for (int32_t days : {30000, INT32_MAX}) {
         EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, days, 0), 0) << days;
-        EXPECT_EQ(engine_pane().text, "");
-        EXPECT_EQ(engine_pane().clears, 0);
+        EXPECT_EQ(recording_pane().text, "");
+        EXPECT_EQ(recording_pane().clears, 0);
     }
     // A negative count puts the cutoff after now, without overflowing.
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, INT32_MIN, 0), 1);
@@ -130,8 +130,8 @@ TEST_F(PruneMailbox, ExcludedCharacteristicsAreSparedFromTheirHeaders) {
     put("JOE", "URGENT.KTR", 0, old, "X-QZFLAGS: 128\r\nPriority: Urgent\r\n\r\n");
     EXPECT_EQ(prune(PRUNE_OLDER | MSGFLAG_UNREAD | MSGFLAG_URGENT, PRUNE_ACTION_DELETE, 30, 0), 1);
     EXPECT_EQ(files("JOE"), (std::set<std::string>{"PLAIN.KTR", "URGENT.KTR"}));
-    EXPECT_NE(engine_pane().text.find("PLAIN.KTR, " + shown_date(old) + ", 17 bytes: excluded.\n"), std::string::npos)
-        << engine_pane().text;
+    EXPECT_NE(recording_pane().text.find("PLAIN.KTR, " + shown_date(old) + ", 17 bytes: excluded.\n"), std::string::npos)
+        << recording_pane().text;
 }
 
 TEST_F(PruneMailbox, CopyKeepsTheSourceAndTakesARandomNameOnACollision) {
@@ -139,7 +139,7 @@ TEST_F(PruneMailbox, CopyKeepsTheSourceAndTakesARandomNameOnACollision) {
     put("JOE", "MSG1.KTR", 0, old, "first message");
     put("JOE", "MSG2.KTR", 0, old, "second message");
     put("ANN", "MSG1.KTR", 0, old, "ann's own message");
-    engine_pane().pick = "ann.sales.acme";
+    recording_pane().pick = "ann.sales.acme";
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_COPY, 30, 0), 1);
 
     EXPECT_EQ(files("JOE"), (std::set<std::string>{"MSG1.KTR", "MSG2.KTR"}));
@@ -154,44 +154,44 @@ TEST_F(PruneMailbox, CopyKeepsTheSourceAndTakesARandomNameOnACollision) {
     ASSERT_NE(copied, "") << *ann.begin();
     EXPECT_EQ(testsupport::read_file(mailbox_file("ANN", copied)), "first message");
 
-    EXPECT_EQ(engine_pane().clears, 2);   // the pane shows the head again after the choice
-    EXPECT_EQ(engine_pane().text.substr(0, engine_pane().text.find("  File")),
+    EXPECT_EQ(recording_pane().clears, 2);   // the pane shows the head again after the choice
+    EXPECT_EQ(recording_pane().text.substr(0, recording_pane().text.find("  File")),
               kHead + "  Will copy candidate messages to ann.sales.acme's mailbox\n"
                       "  Destination path is \\\\SRV1\\SYS\\USERS\\ANN\\KOLVA\n");
-    EXPECT_NE(engine_pane().text.find("bytes: file copied.\n"), std::string::npos);
+    EXPECT_NE(recording_pane().text.find("bytes: file copied.\n"), std::string::npos);
 }
 
 TEST_F(PruneMailbox, MoveRemovesTheSourceAndDryRunMoveChangesNothing) {
     put("JOE", "MSG.KTR", 0, now_even() - 40 * kDay, "moving");
-    engine_pane().pick = "ANN.SALES.ACME";
+    recording_pane().pick = "ANN.SALES.ACME";
     EXPECT_EQ(prune(PRUNE_OLDER | PRUNE_DRY_RUN, PRUNE_ACTION_MOVE, 30, 0), 1);
-    EXPECT_NE(engine_pane().text.find("  Will simulate moving candidate messages"), std::string::npos);
-    EXPECT_NE(engine_pane().text.find("bytes: file move simulated.\n"), std::string::npos);
+    EXPECT_NE(recording_pane().text.find("  Will simulate moving candidate messages"), std::string::npos);
+    EXPECT_NE(recording_pane().text.find("bytes: file move simulated.\n"), std::string::npos);
     EXPECT_EQ(files("ANN"), std::set<std::string>{});
 
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_MOVE, 30, 0), 1);
-    EXPECT_NE(engine_pane().text.find("bytes: file moved.\n"), std::string::npos);
+    EXPECT_NE(recording_pane().text.find("bytes: file moved.\n"), std::string::npos);
     EXPECT_EQ(files("JOE"), std::set<std::string>{});
     EXPECT_EQ(testsupport::read_file(mailbox_file("ANN", "MSG.KTR")), "moving");
 }
 
 TEST_F(PruneMailbox, AFailedCopyLeavesTheSourceAndNoPartialFile) {
     put("JOE", "MSG.KTR", 0, now_even() - 40 * kDay, "keep me");
-    engine_pane().pick = "ANN.SALES.ACME";
+    recording_pane().pick = "ANN.SALES.ACME";
     dos_fault_set(DosCall::Write, 1, DOS_ERR_DISK_FULL);
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_MOVE, 30, 0), 1);
-    EXPECT_NE(engine_pane().text.find("bytes: ** FILE COPY FAILED!\n"), std::string::npos) << engine_pane().text;
+    EXPECT_NE(recording_pane().text.find("bytes: ** FILE COPY FAILED!\n"), std::string::npos) << recording_pane().text;
     EXPECT_EQ(files("JOE"), std::set<std::string>{"MSG.KTR"});
     EXPECT_EQ(files("ANN"), std::set<std::string>{});
 }
 
 TEST_F(PruneMailbox, AMoveWhoseSourceStaysSaysSo) {
     put("JOE", "MSG.KTR", 0, now_even() - 40 * kDay, "twice");
-    engine_pane().pick = "ANN.SALES.ACME";
+    recording_pane().pick = "ANN.SALES.ACME";
     dos_fault_set(DosCall::Unlink, 1, DOS_ERR_ACCESS_DENIED);
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_MOVE, 30, 0), 1);
-    EXPECT_NE(engine_pane().text.find("bytes: file copied, ** FILE DELETE FAILED!\n"), std::string::npos)
-        << engine_pane().text;
+    EXPECT_NE(recording_pane().text.find("bytes: file copied, ** FILE DELETE FAILED!\n"), std::string::npos)
+        << recording_pane().text;
     EXPECT_TRUE(exists("JOE", "MSG.KTR"));
     EXPECT_TRUE(exists("ANN", "MSG.KTR"));
 }
@@ -200,27 +200,27 @@ TEST_F(PruneMailbox, AFailedDeleteIsReported) {
     put("JOE", "MSG.KTR", 10, now_even() - 40 * kDay);
     dos_fault_set(DosCall::Unlink, 1, DOS_ERR_ACCESS_DENIED);
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, 30, 0), 1);
-    EXPECT_NE(engine_pane().text.find("bytes: ** FILE DELETE FAILED!\n"), std::string::npos) << engine_pane().text;
+    EXPECT_NE(recording_pane().text.find("bytes: ** FILE DELETE FAILED!\n"), std::string::npos) << recording_pane().text;
     EXPECT_TRUE(exists("JOE", "MSG.KTR"));
 }
 
 TEST_F(PruneMailbox, RefusesTheSameUserACancelledChoiceAndMissingMailboxes) {
     put("JOE", "MSG.KTR", 10, now_even() - 40 * kDay);
-    engine_pane().pick = "joe.sales.acme";
+    recording_pane().pick = "joe.sales.acme";
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_MOVE, 30, 0), 0);
-    EXPECT_EQ(engine_pane().text, kHead + "Pruning error: source and destination users cannot be the same.\n");
+    EXPECT_EQ(recording_pane().text, kHead + "Pruning error: source and destination users cannot be the same.\n");
 
-    engine_pane().pick = "";   // cancelled: the head lines stay
+    recording_pane().pick = "";   // cancelled: the head lines stay
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_COPY, 30, 0), 0);
-    EXPECT_EQ(engine_pane().text, kHead);
+    EXPECT_EQ(recording_pane().text, kHead);
 
-    engine_pane().pick = "BOB.SALES.ACME";   // no home directory
+    recording_pane().pick = "BOB.SALES.ACME";   // no home directory
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_COPY, 30, 0), 0);
-    EXPECT_EQ(engine_pane().text, kHead);
+    EXPECT_EQ(recording_pane().text, kHead);
 
-    const int clears = engine_pane().clears;
+    const int clears = recording_pane().clears;
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, 30, 0, "BOB.SALES.ACME"), 0);
-    EXPECT_EQ(engine_pane().clears, clears);   // nothing printed for a source without a mailbox
+    EXPECT_EQ(recording_pane().clears, clears);   // nothing printed for a source without a mailbox
     EXPECT_TRUE(exists("JOE", "MSG.KTR"));
 }
 

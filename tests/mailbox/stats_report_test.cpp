@@ -42,7 +42,7 @@ TEST_F(StatsReport, TabulatesNewMailBySizeAndAgeAndFoldersWithTheirIndexes) {
     put("JOE", "NOTES.TXT", 123, now);                     // not counted
 
     EXPECT_EQ(report(), 1);
-    EXPECT_EQ(engine_pane().text,
+    EXPECT_EQ(recording_pane().text,
               kHead +
                   "    Last accessed: 5 Mar 1999, 9:5\n"
                   "\n  New or unread mail: 4 messages occupying 2009998 bytes.\n"
@@ -61,14 +61,14 @@ TEST_F(StatsReport, TabulatesNewMailBySizeAndAgeAndFoldersWithTheirIndexes) {
                   "    <50k\t<100k\t<500k\t<1MB\t<5MB\t>5MB\n"
                   "    1\t0\t0\t1\t0\t0\n"
                   "    6%\t0%\t0%\t93%\t0%\t0%\n");
-    EXPECT_EQ(engine_pane().tab_stop, STATS_TAB_STOP);
+    EXPECT_EQ(recording_pane().tab_stop, STATS_TAB_STOP);
 }
 
 TEST_F(StatsReport, OneByteInOneMessageHasNoPluralEndings) {
     put("JOE", "ONE.KTR", 1, now_even());
     put("JOE", "LONE.QZI", 500, now_even());   // an index without its folder
     EXPECT_EQ(report(), 1);
-    EXPECT_EQ(engine_pane().text,
+    EXPECT_EQ(recording_pane().text,
               kHead + kNoPreferences +
                   "\n  New or unread mail: 1 message occupying 1 byte.\n"
                   "    Smallest: 1 bytes, largest: 1 bytes\n"
@@ -85,15 +85,15 @@ TEST_F(StatsReport, OneByteInOneMessageHasNoPluralEndings) {
 
 TEST_F(StatsReport, AnEmptyMailboxShowsNone) {
     EXPECT_EQ(report(), 1);
-    EXPECT_EQ(engine_pane().text, kHead + kNoPreferences + "\n  New or unread mail: (None)\n\n  Mail folders: (None)\n");
-    EXPECT_EQ(engine_pane().tab_stop, STATS_TAB_STOP);
+    EXPECT_EQ(recording_pane().text, kHead + kNoPreferences + "\n  New or unread mail: (None)\n\n  Mail folders: (None)\n");
+    EXPECT_EQ(recording_pane().tab_stop, STATS_TAB_STOP);
 }
 
 TEST_F(StatsReport, EmptyFilesGiveZeroPercentInsteadOfDividingByZero) {
     put("JOE", "EMPTY.KTR", 0, now_even());
     put("JOE", "EMPTY.QZM", 0, now_even());
     EXPECT_EQ(report(), 1);
-    const std::string& text = engine_pane().text;
+    const std::string& text = recording_pane().text;
     EXPECT_NE(text.find("1 message occupying 0 bytes.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 folder occupying 0 bytes.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    0%\t0%\t0%\t0%\t0%\t0%\n\n"), std::string::npos) << text;
@@ -105,7 +105,7 @@ TEST_F(StatsReport, LargeMailboxesKeepExactPercentagesAndUnsignedSizes) {
     put("JOE", "BIG.KTR", 60000000, now_even());
     put("JOE", "HUGE.KTR", 3000000000u, now_even());
     EXPECT_EQ(report(), 1);
-    const std::string& text = engine_pane().text;
+    const std::string& text = recording_pane().text;
     EXPECT_NE(text.find("2 messages occupying 3060000000 bytes.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    Smallest: 60000000 bytes, largest: 3000000000 bytes\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    0\t0\t0\t0\t0\t2\n    0%\t0%\t0%\t0%\t0%\t100%\n\n"), std::string::npos) << text;
@@ -127,9 +127,9 @@ TEST_F(StatsReport, RefusesWhatIsNotAUsersExistingMailbox) {
          "    Mailbox: \\\\SRV1\\SYS\\USERS\\EVE\\KOLVA does not exist or has invalid rights.\n"},
     };
     for (const Refusal& refusal : refusals) {
-        engine_pane().text.clear();
+        recording_pane().text.clear();
         EXPECT_EQ(report(refusal.user, refusal.object_class), 0) << refusal.user;
-        EXPECT_EQ(engine_pane().text, refusal.text) << refusal.user;
+        EXPECT_EQ(recording_pane().text, refusal.text) << refusal.user;
     }
 }
 

@@ -212,7 +212,7 @@ TEST_F(UserSettingsTest, ASynonymReplacesEveryOldValueOfItsAttribute) {
     // A user without the attribute gets it.
     EXPECT_EQ(usercfg_write_settings("ADMIN.ACME", nullptr, nullptr, "adm@acme.com", 0, 1), 0);
     EXPECT_EQ(values("ADMIN.ACME", "Internet EMail Address"), std::vector<std::string>{"adm@acme.com"});
-    EXPECT_EQ(engine_pane().verbose, "");
+    EXPECT_EQ(recording_pane().verbose, "");
 }
 
 TEST_F(UserSettingsTest, AnEmptySynonymRemovesTheAttributeAndIsQuietWithoutOne) {
@@ -221,10 +221,10 @@ TEST_F(UserSettingsTest, AnEmptySynonymRemovesTheAttributeAndIsQuietWithoutOne) 
     usercfg_write_settings(kJoe, nullptr, nullptr, "", 0, 1);
     EXPECT_EQ(values(kJoe, "Internet EMail Address"), std::vector<std::string>{});
 
-    engine_pane().verbose.clear();
+    recording_pane().verbose.clear();
     usercfg_write_settings("ADMIN.ACME", nullptr, nullptr, "", 0, 0);
     usercfg_write_settings("ADMIN.ACME", nullptr, nullptr, "", 0, 1);
-    EXPECT_EQ(engine_pane().verbose.find("Failed"), std::string::npos) << engine_pane().verbose;
+    EXPECT_EQ(recording_pane().verbose.find("Failed"), std::string::npos) << recording_pane().verbose;
 }
 
 TEST_F(UserSettingsTest, AFailedChangeKeepsTheOldSynonymAndSaysSoAtTheVerboseLevel) {
@@ -243,13 +243,13 @@ TEST_F(UserSettingsTest, AFailedChangeKeepsTheOldSynonymAndSaysSoAtTheVerboseLev
     };
     testsupport::write_file(xf("JOE"), "Disable mail delivery = Y\r\n");
     for (const FailCase& c : cases) {
-        engine_pane().verbose.clear();
+        recording_pane().verbose.clear();
         ASSERT_EQ(nwsim_faults_parse("NWDSModifyObject=-601"), 1);
         // The file step still runs.
         EXPECT_EQ(usercfg_write_settings(kJoe, "fw", nullptr, c.synonym, 0, c.ldap), 1);
         nwsim_faults_clear();
         EXPECT_EQ(values(kJoe, c.attribute), c.kept) << c.line;
-        EXPECT_EQ(engine_pane().verbose, c.line);
+        EXPECT_EQ(recording_pane().verbose, c.line);
         EXPECT_EQ(testsupport::read_file(xf("JOE")), "Local autoforward = fw\r\n");
     }
 }

@@ -1,6 +1,5 @@
-// Recording stand-ins for the message pane and the user picker, for tests of
-// the model without a window.
-#include "tests/configurator/model_output_stub.h"
+// The recording message pane and user picker (see recording_pane.h).
+#include "tests/mailbox/recording_pane.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,8 +7,8 @@
 #include "mailbox/app_output.h"
 #include "mailbox/tree_calls.h"
 
-ModelPane& model_pane() {
-    static ModelPane pane;
+RecordingPane& recording_pane() {
+    static RecordingPane pane;
     return pane;
 }
 
@@ -24,25 +23,33 @@ void append(std::string& to, const char* format, va_list args) {
 void app_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    append(model_pane().text, format, args);
+    append(recording_pane().text, format, args);
     va_end(args);
 }
 
 void app_print_verbose(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    append(model_pane().verbose, format, args);
+    append(recording_pane().verbose, format, args);
     va_end(args);
 }
 
 int16_t app_pane_clear() {
-    model_pane().text.clear();
+    recording_pane().text.clear();
+    recording_pane().tab_stop = 0;
+    ++recording_pane().clears;
     return 1;
 }
 
-int16_t app_pane_set_tabs(int16_t) { return 1; }
+int16_t app_pane_set_tabs(int16_t tab_stop) {
+    recording_pane().tab_stop = tab_stop;
+    return 1;
+}
 
 int tree_pick_user(char* out, uint16_t size) {
+    ++recording_pane().picks;
     if (size > 0) out[0] = '\0';
-    return 0;
+    if (recording_pane().pick.empty()) return 0;
+    std::snprintf(out, size, "%s", recording_pane().pick.c_str());
+    return 1;
 }
