@@ -2,4 +2,4 @@
 // file is read.
 #include "mailbox/program_settings.h"
 
-ProgramSettings app_settings = {"[Root]", false, 0, false};
+ProgramSettings app_settings = {"[Root]", true, 0, true, false, "", MSG_NORMAL, false};

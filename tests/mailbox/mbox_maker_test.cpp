@@ -73,7 +73,7 @@ protected:
         testsupport::write_file(work_.file("QZXFDFLT.INI"), kTemplate);
         std::filesystem::current_path(work_.path());
         pane.clear();
-        app_settings = ProgramSettings{"[Root]", false, 0, false};
+        app_settings = ProgramSettings{"[Root]", false, 0, false, false, "", MSG_NORMAL, false};
     }
     void TearDown() override {
         std::filesystem::current_path(previous_dir_);

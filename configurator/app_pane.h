@@ -1,0 +1,36 @@
+// The configurator's message pane: the output routines of mailbox/app_output.h
+// write into one multi-line edit control, filtered by the message level. The
+// filtering and line-end conversion are plain functions so they can be tested
+// apart from the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mailbox/app_output.h"
+#include "mailbox/program_settings.h"
+
+// Size of the pane's format and conversion buffers (255 characters and the NUL).
+constexpr size_t APP_PANE_TEXT_SIZE = 256;
+
+// Set by the main window exactly when the level is MSG_VERBOSE; a temporary
+// level change (app_set_message_level) leaves it alone.
+extern bool app_verbose;
+
+// 1 when app_print shows text at this level: every text except, at
+// MSG_MINIMAL, an empty one or one that begins with a blank or a tab.
+int16_t app_pane_keeps(uint8_t level, const char* text);
+// Copies text into out writing "\r\n" for every "\n" (a CR already there is
+// kept). A text whose converted form does not fit is cut at a whole character
+// pair; out always ends with a NUL.
+void app_pane_convert(const char* text, char* out, size_t out_size);
+
+// Replaces the level only; returns the previous one.
+uint8_t app_set_message_level(uint8_t level);
+#ifdef _WIN32
+#include <windows.h>
+// Caret and view to the start of the pane; the edit control's answer.
+intptr_t app_pane_home();
+// Redirects all output to another edit control (0: nowhere); returns the previous one.
+HWND app_set_message_pane(HWND pane);
+#endif

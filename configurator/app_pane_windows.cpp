@@ -1,0 +1,69 @@
+// The message pane's window side: the output routines insert their text at
+// the edit control's caret, and the pane helpers clear it, set its tab stop
+// and bring the view home.
+#include <cstdarg>
+#include <cstdio>
+
+#include "configurator/app_pane.h"
+
+namespace {
+HWND message_pane = nullptr;
+
+// Formats into the fixed buffer; a text longer than it holds is cut.
+void format_text(char* out, const char* format, va_list args) {
+    std::vsnprintf(out, APP_PANE_TEXT_SIZE, format, args);
+}
+
+void insert_text(const char* text) {
+    char converted[APP_PANE_TEXT_SIZE];
+    app_pane_convert(text, converted, sizeof converted);
+    if (message_pane != nullptr) SendMessageA(message_pane, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(converted));
+}
+}  // namespace
+
+void app_print(const char* format, ...) {
+    char text[APP_PANE_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    format_text(text, format, args);
+    va_end(args);
+    if (app_pane_keeps(app_settings.message_level, text) == 0) return;
+    insert_text(text);
+}
+
+void app_print_verbose(const char* format, ...) {
+    if (!app_verbose) return;
+    char text[APP_PANE_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    format_text(text, format, args);
+    va_end(args);
+    insert_text(text);
+}
+
+int16_t app_pane_clear() {
+    if (message_pane != nullptr) {
+        SendMessageA(message_pane, EM_SETTABSTOPS, 0, 0);
+        SetWindowTextA(message_pane, "");
+    }
+    return 1;
+}
+
+int16_t app_pane_set_tabs(int16_t tab_stop) {
+    if (message_pane != nullptr) {
+        INT stop = tab_stop;
+        SendMessageA(message_pane, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+    }
+    return 1;
+}
+
+intptr_t app_pane_home() {
+    if (message_pane == nullptr) return 0;
+    return SendMessageA(message_pane, EM_SETSEL, 0, 0);
+}
+
+HWND app_set_message_pane(HWND pane) {
+    HWND previous = message_pane;
+    message_pane = pane;
+    return previous;
+}

@@ -1,0 +1,103 @@
+// Reading and writing BRASKO.INI through the private profile calls.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "configurator/app_settings_file.h"
+#include "core/fsys.h"
+#include "winctl/dlg_shared.h"
+
+namespace {
+constexpr DWORD kValueSize = 128;
+
+// The key's value, "" when absent.
+void read_key(const char* path, const char* key, char* out) {
+    GetPrivateProfileStringA(APP_SETTINGS_SECTION, key, "", out, kValueSize, path);
+}
+
+void read_flag(const char* path, const char* key, bool* field) {
+    char value[kValueSize];
+    read_key(path, key, value);
+    if (value[0] != '\0') *field = app_settings_yes(value);
+}
+
+void read_text(const char* path, const char* key, char* field, size_t field_size) {
+    char value[kValueSize];
+    read_key(path, key, value);
+    if (value[0] == '\0') return;
+    std::snprintf(field, field_size, "%s", value);
+}
+
+bool write_key(const char* path, const char* key, const char* value) {
+    return WritePrivateProfileStringA(APP_SETTINGS_SECTION, key, value, path) != 0;
+}
+}  // namespace
+
+int16_t app_load_settings(const char* directory, WINDOWPLACEMENT* placement) {
+    char path[FSYS_PATH_SIZE];
+    fsys_join_path(path, directory, APP_SETTINGS_FILE, sizeof path);
+    if (path[0] == '\0' || fsys_path_kind(path) != FSYS_KIND_FILE) {
+        app_settings.first_run = true;
+        return 0;
+    }
+    read_flag(path, "Use LDAP Synonyms", &app_settings.ldap_synonyms);
+    read_flag(path, "Use LDS", &app_settings.use_lds);
+    read_flag(path, "Recurse contexts", &app_settings.recurse_contexts);
+    read_text(path, "Rights group", app_settings.rights_group, sizeof app_settings.rights_group);
+    read_text(path, "LDS queue directory", app_settings.lds_queue_directory,
+              sizeof app_settings.lds_queue_directory);
+    char value[kValueSize];
+    read_key(path, "Rights flags", value);
+    if (value[0] != '\0') app_settings.rights_flags = static_cast<MailboxRightsFlags>(std::strtol(value, nullptr, 10));
+
+    int16_t result = 0;
+    if (placement != nullptr) {
+        read_key(path, "Window state", value);
+        if (value[0] != '\0') {
+            int32_t n[APP_WINDOW_STATE_COUNT] = {};
+            placement->length = sizeof *placement;
+            result = app_parse_window_state(value, n);
+            if (result == 1) {
+                placement->flags = static_cast<UINT>(n[0]);
+                placement->showCmd = static_cast<UINT>(n[1]);
+                placement->ptMinPosition = POINT{n[2], n[3]};
+                placement->ptMaxPosition = POINT{n[4], n[5]};
+                placement->rcNormalPosition = RECT{n[6], n[7], n[8], n[9]};
+            }
+        }
+    }
+    read_key(path, "Message mode", value);
+    if (value[0] != '\0') app_settings.message_level = static_cast<uint8_t>(std::strtol(value, nullptr, 10));
+    return result;
+}
+
+int16_t app_save_settings(const char* directory) {
+    char path[FSYS_PATH_SIZE];
+    fsys_join_path(path, directory, APP_SETTINGS_FILE, sizeof path);
+    if (path[0] == '\0') return 0;
+    const char* yes_no[2] = {"N", "Y"};
+    if (!write_key(path, "Use LDAP Synonyms", yes_no[app_settings.ldap_synonyms ? 1 : 0])) return 0;
+    write_key(path, "Use LDS", yes_no[app_settings.use_lds ? 1 : 0]);
+    write_key(path, "Recurse contexts", yes_no[app_settings.recurse_contexts ? 1 : 0]);
+    if (app_settings.rights_group[0] != '\0') write_key(path, "Rights group", app_settings.rights_group);
+    if (app_settings.lds_queue_directory[0] != '\0')
+        write_key(path, "LDS queue directory", app_settings.lds_queue_directory);
+    char value[96];
+    std::snprintf(value, sizeof value, "%ld", static_cast<long>(app_settings.rights_flags));
+    write_key(path, "Rights flags", value);
+    if (dlg_main_window != nullptr) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        if (GetWindowPlacement(dlg_main_window, &wp)) {
+            std::snprintf(value, sizeof value, "%u %u %d %d %d %d %d %d %d %d", wp.flags, wp.showCmd,
+                          static_cast<int>(wp.ptMinPosition.x), static_cast<int>(wp.ptMinPosition.y),
+                          static_cast<int>(wp.ptMaxPosition.x), static_cast<int>(wp.ptMaxPosition.y),
+                          static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
+                          static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
+            write_key(path, "Window state", value);
+        }
+    }
+    std::snprintf(value, sizeof value, "%d", static_cast<int>(app_settings.message_level));
+    write_key(path, "Message mode", value);
+    return 1;
+}

@@ -1,0 +1,20 @@
+// The controls of the configuration dialog "KOLVA" and the record they edit:
+// filling them from a ConfigRecord, storing them back, and enabling the
+// Dorvane and MHS groups by their " Enabled?" boxes.
+#pragma once
+
+#include <windows.h>
+
+#include "configurator/cfgrec.h"
+
+// The defaults of a container that has no record yet.
+void cfgrec_new_record_defaults(ConfigRecord* record);
+// Sets every control from the record (the spool directory field and its label
+// are disabled while the program option "Use LDS" is off), then the groups.
+void cfgrec_dialog_fill(HWND dialog, const ConfigRecord* record);
+// Rebuilds the record from the controls, each text cut to two less than its
+// field's width. The fields the dialog has no control for (local delivery,
+// broadcasts, the spool server) keep the values they had.
+void cfgrec_dialog_store(HWND dialog, ConfigRecord* record);
+// Enables 106 to 116 exactly when 105 is checked, 118 to 130 exactly when 117 is.
+void cfgrec_enable_groups(HWND dialog);

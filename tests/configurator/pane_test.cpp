@@ -1,0 +1,93 @@
+// The message pane over a real edit control: what each level shows, line
+// ends, clearing, and output with no pane.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "configurator/app_pane.h"
+
+namespace {
+
+class PaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        edit_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 0, 0, 300, 200,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(edit_, nullptr);
+        previous_pane_ = app_set_message_pane(edit_);
+        saved_level_ = app_set_message_level(MSG_NORMAL);
+        app_verbose = false;
+    }
+    void TearDown() override {
+        app_set_message_pane(previous_pane_);
+        app_set_message_level(saved_level_);
+        app_verbose = false;
+        DestroyWindow(edit_);
+    }
+    std::string text() const {
+        char buffer[4096] = {};
+        GetWindowTextA(edit_, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    HWND edit_ = nullptr;
+    HWND previous_pane_ = nullptr;
+    uint8_t saved_level_ = MSG_NORMAL;
+};
+
+TEST_F(PaneTest, LinesArriveWithCrLfAtTheCaret) {
+    app_print("first %d\n", 1);
+    app_print("  * step\n");
+    EXPECT_EQ(text(), "first 1\r\n  * step\r\n");
+}
+
+TEST_F(PaneTest, MinimalLevelDropsIndentedLines) {
+    app_set_message_level(MSG_MINIMAL);
+    app_print("  * Mailbox directory created\n");
+    app_print("%s", "");
+    app_print("\nJOE.SALES.ACME\n");
+    EXPECT_EQ(text(), "\r\nJOE.SALES.ACME\r\n");
+}
+
+TEST_F(PaneTest, VerboseOutputFollowsTheFlagNotTheLevel) {
+    app_set_message_level(MSG_VERBOSE);
+    app_print_verbose("hidden\n");
+    app_verbose = true;
+    app_set_message_level(MSG_MINIMAL);
+    app_print_verbose("  shown\n");
+    EXPECT_EQ(text(), "  shown\r\n");
+}
+
+TEST_F(PaneTest, ClearEmptiesThePaneAndHomeMovesTheCaret) {
+    app_print("abc\n");
+    EXPECT_EQ(app_pane_set_tabs(40), 1);
+    EXPECT_EQ(app_pane_clear(), 1);
+    EXPECT_EQ(text(), "");
+    app_print("one\ntwo\n");
+    app_pane_home();
+    DWORD start = 1, end = 1;
+    SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+    // The caret is not moved to the end first: the next line goes in at the start.
+    app_print("zero\n");
+    EXPECT_EQ(text(), "zero\r\none\r\ntwo\r\n");
+}
+
+TEST_F(PaneTest, NoPaneLosesOutputQuietly) {
+    app_set_message_pane(nullptr);
+    app_print("lost\n");
+    EXPECT_EQ(app_pane_clear(), 1);
+    app_set_message_pane(edit_);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(PaneTest, OverlongTextIsCutNotOverrun) {
+    std::string longer(400, 'x');
+    app_print("%s", longer.c_str());
+    EXPECT_EQ(text(), std::string(255, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// BRASKO.INI: the first run, reading every key, the window state, and what
+// saving writes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "configurator/app_settings_file.h"
+#include "test_support.h"
+
+namespace {
+
+const ProgramSettings kDefaults = {"[Root]", true, 0, true, false, "", MSG_NORMAL, false};
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { app_settings = kDefaults; }
+    void TearDown() override { app_settings = kDefaults; }
+    std::string ini() const { return dir_.file("BRASKO.INI"); }
+    void write_ini(const std::string& body) { testsupport::write_file(ini(), "[Global Settings]\r\n" + body); }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(SettingsFileTest, MissingFileIsTheFirstRunWithDefaults) {
+    WINDOWPLACEMENT wp{};
+    EXPECT_EQ(app_load_settings(dir_.path().c_str(), &wp), 0);
+    EXPECT_TRUE(app_settings.first_run);
+    EXPECT_STREQ(app_settings.rights_group, "[Root]");
+    EXPECT_TRUE(app_settings.ldap_synonyms);
+    EXPECT_TRUE(app_settings.recurse_contexts);
+}
+
+TEST_F(SettingsFileTest, EveryKeyIsRead) {
+    write_ini("Use LDAP Synonyms=N\r\nUse LDS=y\r\nRecurse contexts=N\r\nRights group=STAFF.ACME\r\n"
+              "LDS queue directory=SYS:LDS\r\nRights flags=5\r\nMessage mode=2\r\n");
+    app_settings.use_lds = true;
+    EXPECT_EQ(app_load_settings(dir_.path().c_str(), nullptr), 0);
+    EXPECT_FALSE(app_settings.first_run);
+    EXPECT_FALSE(app_settings.ldap_synonyms);
+    EXPECT_FALSE(app_settings.use_lds);   // a lower-case y is no
+    EXPECT_FALSE(app_settings.recurse_contexts);
+    EXPECT_STREQ(app_settings.rights_group, "STAFF.ACME");
+    EXPECT_STREQ(app_settings.lds_queue_directory, "SYS:LDS");
+    EXPECT_EQ(app_settings.rights_flags, 5u);
+    EXPECT_EQ(app_settings.message_level, MSG_VERBOSE);
+}
+
+TEST_F(SettingsFileTest, WindowStateIsReadWhenCompleteAndMessageModeEitherWay) {
+    write_ini("Window state=1 1 -1 -1 -1 -1 10 20 400 500\r\nMessage mode=0\r\n");
+    WINDOWPLACEMENT wp{};
+    ASSERT_EQ(app_load_settings(dir_.path().c_str(), &wp), 1);
+    EXPECT_EQ(wp.length, sizeof wp);
+    EXPECT_EQ(wp.rcNormalPosition.left, 10);
+    EXPECT_EQ(wp.rcNormalPosition.top, 20);
+    EXPECT_EQ(wp.rcNormalPosition.right, 400);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, 500);
+    EXPECT_EQ(app_settings.message_level, MSG_MINIMAL);
+
+    write_ini("Window state=1 1 -1 -1 -1 -1 10 20 400\r\nMessage mode=2\r\n");
+    EXPECT_EQ(app_load_settings(dir_.path().c_str(), &wp), 0);
+    EXPECT_EQ(app_settings.message_level, MSG_VERBOSE);
+}
+
+TEST_F(SettingsFileTest, SaveWritesEveryKeyButEmptyTextsAndReadsBack) {
+    app_settings.rights_flags = 6;
+    app_settings.use_lds = true;
+    ASSERT_EQ(app_save_settings(dir_.path().c_str()), 1);
+    std::string text = testsupport::read_file(ini());
+    EXPECT_NE(text.find("Use LDAP Synonyms=Y"), std::string::npos);
+    EXPECT_NE(text.find("Use LDS=Y"), std::string::npos);
+    EXPECT_NE(text.find("Recurse contexts=Y"), std::string::npos);
+    EXPECT_NE(text.find("Rights group=[Root]"), std::string::npos);
+    EXPECT_EQ(text.find("LDS queue directory"), std::string::npos);
+    EXPECT_NE(text.find("Rights flags=6"), std::string::npos);
+    EXPECT_NE(text.find("Message mode=1"), std::string::npos);
+    EXPECT_EQ(text.find("Window state"), std::string::npos);   // no main window
+
+    app_settings = kDefaults;
+    ASSERT_EQ(app_load_settings(dir_.path().c_str(), nullptr), 0);
+    EXPECT_EQ(app_settings.rights_flags, 6u);
+    EXPECT_TRUE(app_settings.use_lds);
+}
+
+TEST_F(SettingsFileTest, ClearedRightsGroupKeepsTheValueInTheFile) {
+    write_ini("Rights group=STAFF.ACME\r\n");
+    app_settings.rights_group[0] = '\0';
+    ASSERT_EQ(app_save_settings(dir_.path().c_str()), 1);
+    app_settings = kDefaults;
+    app_load_settings(dir_.path().c_str(), nullptr);
+    EXPECT_STREQ(app_settings.rights_group, "STAFF.ACME");
+}
+
+TEST_F(SettingsFileTest, UnwritableDirectoryFailsOnTheFirstKey) {
+    std::string missing = dir_.path() + "/no/such/dir";
+    EXPECT_EQ(app_save_settings(missing.c_str()), 0);
+}
+
+}  // namespace
