@@ -56,6 +56,9 @@ private:
     bool held_ = false;
 };
 
+// Whether this process holds the store lock now.
+bool lock_held_here();
+
 // Plain file handles for stream attribute values: -1 on failure.
 int open_file(const std::string& path, bool write);
 int64_t read_handle(int handle, void* buffer, uint32_t count);

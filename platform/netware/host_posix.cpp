@@ -153,6 +153,8 @@ StoreLock::StoreLock(const std::string& lock_path) {
     held_ = true;
 }
 
+bool lock_held_here() { return lock_depth > 0; }
+
 StoreLock::~StoreLock() {
     if (!held_) return;
     if (--lock_depth == 0) {

@@ -96,7 +96,7 @@ Json convert_texts(const Json& value, std::string (*convert)(const std::string&)
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
     if (!nwhost::read_record(store_path(relative), text)) {
-        if (errno != ENOENT) return false;
+        if (errno != ENOENT || nwhost::lock_held_here()) return false;
         // Back-to-back replacements by another program can hide a record
         // from a lock-free look; writers hold the lock, so one more look
         // under it is certain.
