@@ -64,15 +64,7 @@ TEST(ListScreenshot, DialogWithAListInASunkenPanel) {
     ASSERT_TRUE(save_window_bitmap(dialog, "listsel_dialog.bmp"));
     // The picture has content: the selection colour, the panel's face and
     // the window colour of the rows all show.
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    MemoryDc copy(r.right - r.left, r.bottom - r.top);
-    HDC screen = GetDC(nullptr);
-    BitBlt(copy.dc(), 0, 0, copy.width(), copy.height(), screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    std::set<COLORREF> colours;
-    for (int y = 0; y < copy.height(); y += 2)
-        for (int x = 0; x < copy.width(); x += 2) colours.insert(copy.pixel(x, y));
+    std::set<COLORREF> colours = window_colours(dialog, 2);
     EXPECT_GT(colours.size(), 6u);
     EXPECT_TRUE(colours.count(GetSysColor(COLOR_HIGHLIGHT)));
     EXPECT_TRUE(colours.count(GetSysColor(COLOR_WINDOW)));

@@ -83,6 +83,19 @@ void pump_messages() {
     }
 }
 
+std::set<COLORREF> window_colours(HWND window, int step) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    MemoryDc copy(r.right - r.left, r.bottom - r.top);
+    HDC screen = GetDC(nullptr);
+    BitBlt(copy.dc(), 0, 0, copy.width(), copy.height(), screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    std::set<COLORREF> colours;
+    for (int y = 0; y < copy.height(); y += step)
+        for (int x = 0; x < copy.width(); x += step) colours.insert(copy.pixel(x, y));
+    return colours;
+}
+
 bool save_window_bitmap(HWND window, const std::string& path) {
     RECT r{};
     GetWindowRect(window, &r);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 namespace winctl_test {
@@ -51,6 +52,10 @@ void pump_messages();
 
 // Writes the window's current picture on the screen to a .bmp file.
 bool save_window_bitmap(HWND window, const std::string& path);
+
+// The colours in the window's current picture on the screen, sampling every
+// step-th pixel of every step-th row.
+std::set<COLORREF> window_colours(HWND window, int step = 1);
 
 std::string rgb_text(COLORREF colour);
 
