@@ -2,6 +2,7 @@
 // and fault injection for tests (dos_fault_set, DOSFS_FAULTS).
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
+#include "platform/dos/dos_host.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -109,3 +110,15 @@ int dos_error_from_errno(int err) {
     default: return DOS_ERR_ACCESS_DENIED;   // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, ...
     }
 }
+
+// Host routines that read only what every host has (errno, the environment).
+namespace doshost {
+
+void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
+
+std::string network_dir() {
+    const char* env = std::getenv("NWNET");
+    return env ? std::string(env) : std::string();
+}
+
+}  // namespace doshost

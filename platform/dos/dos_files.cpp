@@ -4,7 +4,9 @@
 #include "platform/dos/dos_fault.h"
 #include "platform/dos/dos_host.h"
 
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -165,4 +167,18 @@ int dos_same_file(const char* a, const char* b) {
     std::string ha, hb;
     if (!dos_resolve(a, ha) || !dos_resolve(b, hb)) return 0;
     return doshost::same_file(ha, hb) == 1 ? 1 : 0;
+}
+
+bool doshost::fopen_target(const char* path, const char* mode, std::string& host) {
+    if (!mode || !*mode || !std::strchr("rwa", mode[0])) {
+        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
+        return false;
+    }
+    if (dos_fault_hit(DosCall::Open)) return false;
+    if (!dos_resolve(path, host)) return false;
+    if (doshost::is_directory(host)) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }

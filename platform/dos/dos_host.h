@@ -70,4 +70,9 @@ bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_b
 // Sets the DOS error from the host's last error (errno or GetLastError).
 void set_error_from_host();
 
+// The checks every host's dos_fopen makes before opening: a known mode, the
+// injected Open fault, the path resolved to a host path that is not a
+// directory. False (DOS error set) when the open must fail.
+bool fopen_target(const char* path, const char* mode, std::string& host);
+
 }  // namespace doshost

@@ -35,13 +35,6 @@ bool fail_errno() {
 
 }  // namespace
 
-void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
-
-std::string network_dir() {
-    const char* env = std::getenv("NWNET");
-    return env ? std::string(env) : std::string();
-}
-
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;

@@ -59,13 +59,6 @@ void fill_from_attributes(DWORD attrs, uint64_t size, const FILETIME& written, E
 
 }  // namespace
 
-void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
-
-std::string network_dir() {
-    const char* env = std::getenv("NWNET");
-    return env ? std::string(env) : std::string();
-}
-
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     char last = dir.back();

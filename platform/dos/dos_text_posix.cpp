@@ -138,17 +138,8 @@ int text_close(void* c) {
 }  // namespace
 
 FILE* dos_fopen(const char* path, const char* mode) {
-    if (!mode || !*mode || !std::strchr("rwa", mode[0])) {
-        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
-        return nullptr;
-    }
-    if (dos_fault_hit(DosCall::Open)) return nullptr;
     std::string host;
-    if (!dos_resolve(path, host)) return nullptr;
-    if (doshost::is_directory(host)) {
-        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-        return nullptr;
-    }
+    if (!doshost::fopen_target(path, mode, host)) return nullptr;
     bool plus = std::strchr(mode, '+') != nullptr;
     bool binary = std::strchr(mode, 'b') != nullptr;
     std::string std_mode(1, mode[0]);

@@ -10,17 +10,8 @@
 #include <io.h>
 
 FILE* dos_fopen(const char* path, const char* mode) {
-    if (!mode || !*mode || !std::strchr("rwa", mode[0])) {
-        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
-        return nullptr;
-    }
-    if (dos_fault_hit(DosCall::Open)) return nullptr;
     std::string host;
-    if (!dos_resolve(path, host)) return nullptr;
-    if (doshost::is_directory(host)) {
-        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-        return nullptr;
-    }
+    if (!doshost::fopen_target(path, mode, host)) return nullptr;
     std::string std_mode(1, mode[0]);
     if (std::strchr(mode, '+')) std_mode += '+';
     std_mode += std::strchr(mode, 'b') ? 'b' : 't';
