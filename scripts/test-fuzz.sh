@@ -20,10 +20,10 @@ for target in "${targets[@]}"; do
   seeds="tests/fuzz-seeds/$name"
   echo "fuzz: $name for ${seconds}s"
   if [ -d "$seeds" ]; then
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "$seeds" >"build/fuzz/$name.log" 2>&1 \
+    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 "$corpus" "$seeds" >"build/fuzz/$name.log" 2>&1 \
       || { tail -50 "build/fuzz/$name.log"; exit 1; }
   else
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 \
+    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 \
       || { tail -50 "build/fuzz/$name.log"; exit 1; }
   fi
 done

@@ -2,6 +2,8 @@
 #include "viewer/srch.h"
 
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include "console/kbd.h"
 
@@ -31,13 +33,19 @@ struct Element {
     bool matches(uint8_t c) const { return kind == BYTE ? c == byte : srch_class_has(set, c) != 0; }
 };
 
+// Starting points (pattern position, line, column) from which the rest of the
+// pattern after a '*' is known not to match during the current match. Without
+// it a pattern of many '*' retries the same points again and again, which
+// takes exponential time.
+std::set<std::tuple<const char*, ListNode*, int16_t>> g_failed_after_star;
+
 bool at_text_end() { return g_node == nullptr || (g_node->next == nullptr && g_column >= line_length(g_node)); }
 
 int16_t match_wild(const char* p, int16_t fold, Element prev) {
     while (*p != '\0') {
         const uint8_t e = uint8_t(*p);
         if (e == '*') {
-            ++p;
+            while (*p == '*') ++p;  // a run of '*' matches as one
             if (*p == '\0') {  // the rest of the text, at once
                 while (srch_advance()) {
                 }
@@ -46,7 +54,11 @@ int16_t match_wild(const char* p, int16_t fold, Element prev) {
             for (;;) {
                 ListNode* node = g_node;
                 int16_t column = g_column;
-                if (match_wild(p, fold, Element{})) return 1;
+                const auto point = std::make_tuple(p, node, column);
+                if (!g_failed_after_star.count(point)) {
+                    if (match_wild(p, fold, Element{})) return 1;
+                    g_failed_after_star.insert(point);
+                }
                 g_node = node;
                 g_column = column;
                 if (!srch_advance()) return 0;
@@ -123,7 +135,12 @@ int16_t srch_match_literal(const char* pattern, int16_t fold) {
     return 1;
 }
 
-int16_t srch_match_wild(const char* pattern, int16_t fold) { return match_wild(pattern, fold, Element{}); }
+int16_t srch_match_wild(const char* pattern, int16_t fold) {
+    g_failed_after_star.clear();
+    int16_t matched = match_wild(pattern, fold, Element{});
+    g_failed_after_star.clear();
+    return matched;
+}
 
 int16_t srch_parse_class(uint8_t set[SRCH_CLASS_BYTES], const char** pattern) {
     const char* p = *pattern;

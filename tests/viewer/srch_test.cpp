@@ -90,6 +90,15 @@ TEST_F(Srch, LiteralMatchesDoNotRunAcrossLineEnds) {
     EXPECT_EQ(rec.column, 1);
 }
 
+// Many '*' before a character the text lacks once took exponential time; it
+// must end, with the same answer as one '*'.
+TEST_F(Srch, ManyStarsBeforeAMissingCharacterEndAndFindNothing) {
+    load_string(std::string(300, 'x') + "\n" + std::string(300, 'y') + "\n", 40, 10);
+    std::string pattern = std::string(30, '*') + "\"" + std::string(30, '*');
+    EXPECT_EQ(find(SRCH_WILDCARDS, pattern.c_str()), 0);
+    EXPECT_EQ(find(SRCH_WILDCARDS, "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"), 0);
+}
+
 TEST_F(Srch, WildcardGrammar) {
     struct Case {
         const char* text;
