@@ -74,13 +74,19 @@ uint8_t bios_cursor_column() { return bios_screen().cursor_column; }
 uint8_t bios_cursor_row() { return bios_screen().cursor_row; }
 uint16_t bios_cursor_shape() { return bios_screen().cursor_shape; }
 void bios_set_cursor_shape(uint16_t shape) { bios_screen().cursor_shape = shape; }
-uint8_t bios_video_mode() { return bios_screen().mode; }
+// The display decides the adapter (a terminal without colours is a
+// monochrome one), so the mode and the equipment word start it first.
+uint8_t bios_video_mode() {
+    bios_backend();
+    return bios_screen().mode;
+}
 void bios_set_blink(bool on) { bios_screen().blink = on; }
 bool bios_blink() { return bios_screen().blink; }
 uint16_t bios_columns() { return bios_screen().columns; }
 uint16_t bios_rows() { return bios_screen().rows; }
 
 uint16_t bios_equipment() {
+    bios_backend();
     // One diskette drive, an 80-column adapter (10b) or a monochrome one (11b).
     uint16_t video = bios_screen().mode == BIOS_MODE_MONO80 ? 0x30 : 0x20;
     return static_cast<uint16_t>(0x0001 | video);

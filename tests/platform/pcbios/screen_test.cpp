@@ -123,6 +123,35 @@ TEST(Cp437, EveryUpperByteComesBackFromItsGlyph) {
     EXPECT_EQ(cp437_from_unicode(U'\u20AC'), -1);  // the euro sign is not in the code page
 }
 
+// Where the locale cannot show a glyph: the line-drawing letter and the ASCII stand-in.
+TEST(Cp437, StandInsForATerminalWithoutTheGlyphs) {
+    struct StandIn {
+        uint8_t ch;
+        char line_drawing;  // 0: the set has none
+        char ascii;
+    };
+    const StandIn cases[] = {
+        {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xB3, 'x', '|'}, {0xBA, 'x', '|'},  // lines of the frame styles
+        {0xDA, 'l', '+'}, {0xC9, 'l', '+'}, {0xD5, 'l', '+'}, {0xBF, 'k', '+'},  // corners
+        {0xB8, 'k', '+'}, {0xC0, 'm', '+'}, {0xD4, 'm', '+'}, {0xD9, 'j', '+'},
+        {0xBE, 'j', '+'}, {0xC5, 'n', '+'}, {0xC3, 't', '+'}, {0xB4, 'u', '+'},
+        {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'},  // the backdrop's shading, blocks
+        {0xDC, '0', '#'}, {0xDF, '0', '#'}, {0x1E, '-', '^'}, {0x1F, '.', 'v'},  // the menus' scroll marks
+        {0x18, '-', '^'}, {0x19, '.', 'v'}, {0x10, '+', '>'}, {0x11, ',', '<'},
+        {0xFA, '~', '.'}, {0xF8, 'f', 'o'}, {0x9C, '}', 'L'},
+        {0x81, 0, 'u'},   {0x84, 0, 'a'},   {0x8E, 0, 'A'},   {0x9A, 0, 'U'},    // national letters lose the accent
+        {0xE1, 0, 'B'},   {0x41, 0, 'A'},   {0x7E, 0, '~'},   {0x00, 0, ' '},  {0xFF, 0, ' '},
+    };
+    for (const StandIn& c : cases) {
+        EXPECT_EQ(cp437_line_drawing(c.ch), c.line_drawing) << std::hex << int(c.ch);
+        EXPECT_EQ(cp437_to_ascii(c.ch), c.ascii) << std::hex << int(c.ch);
+    }
+    for (int ch = 0; ch < 0x100; ++ch) {
+        char ascii = cp437_to_ascii(uint8_t(ch));
+        EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << std::hex << ch;
+    }
+}
+
 TEST(Cp437, DumpIsUtf8) {
     bios_headless_start();
     bios_vram_put(BIOS_SEG_COLOUR, 0, BiosCell{0xC9, 7});
