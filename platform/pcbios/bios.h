@@ -94,6 +94,9 @@ void bios_present();
 // NWLPT3) names where a port prints: a file, appended to, or "|program
 // arguments...", a program started without a shell that reads the bytes on
 // its standard input. A port with no setting has no printer: off line.
+// Output is collected in print jobs, as a network print capture collects it:
+// the first byte after a job's end starts a new one (a new run of the
+// program), and bios_printer_end_job ends it.
 constexpr int BIOS_PRINTER_PORTS = 3;
 constexpr uint8_t BIOS_PRN_TIMEOUT = 0x01;
 constexpr uint8_t BIOS_PRN_IO_ERROR = 0x08;
@@ -103,5 +106,8 @@ constexpr uint8_t BIOS_PRN_NOT_BUSY = 0x80;  // without BIOS_PRN_SELECTED: off l
 uint8_t bios_printer_print(int port, uint8_t byte);  // service 00h -> status
 uint8_t bios_printer_init(int port);                 // service 01h -> status
 uint8_t bios_printer_status(int port);               // service 02h
-// Finishes every port's output (flushes files, waits for printer programs).
+// Ends the print job on a port: a file is closed; a program gets the end of
+// its input and is waited for, so that it has the whole job when this returns.
+void bios_printer_end_job(int port);
+// Ends the jobs of every port (at exit too).
 void bios_printer_close_all();

@@ -1,6 +1,8 @@
 // The parallel printer ports over host files or printer programs. A port is
-// opened at its first byte and stays open until the program ends; bytes are
+// opened at the first byte of a print job and closed at the job's end, so a
+// printer program runs once per job and has the job when it ends; bytes are
 // passed on at each line or page end.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,7 @@ constexpr uint8_t STATUS_FAILED = BIOS_PRN_NOT_BUSY | BIOS_PRN_IO_ERROR | BIOS_P
 struct Port {
     FILE* out = nullptr;
     pid_t program = -1;   // the printer program, when the port prints to one
-    bool failed = false;  // the setting could not be opened
+    bool failed = false;  // the setting could not be opened for this job
 };
 
 Port g_ports[BIOS_PRINTER_PORTS];
@@ -112,13 +114,18 @@ uint8_t bios_printer_print(int port, uint8_t byte) {
     return STATUS_READY;
 }
 
-void bios_printer_close_all() {
-    for (Port& p : g_ports) {
-        if (p.out != nullptr) std::fclose(p.out);
-        if (p.program > 0) {
-            int status = 0;
-            waitpid(p.program, &status, 0);
+void bios_printer_end_job(int port) {
+    if (!valid(port)) return;
+    Port& p = g_ports[port];
+    if (p.out != nullptr) std::fclose(p.out);
+    if (p.program > 0) {
+        int status = 0;
+        while (waitpid(p.program, &status, 0) < 0 && errno == EINTR) {
         }
-        p = Port{};
     }
+    p = Port{};  // a failed setting is tried again by the next job
+}
+
+void bios_printer_close_all() {
+    for (int port = 0; port < BIOS_PRINTER_PORTS; ++port) bios_printer_end_job(port);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "platform/pcbios/bios.h"
 #include "tests/support/test_support.h"
 
@@ -54,6 +56,38 @@ TEST_F(Printer, ProgramReadsTheBytes) {
     EXPECT_EQ(print(1, "page one\n\f"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
     bios_printer_close_all();  // waits for the program
     EXPECT_EQ(testsupport::read_file(path), "page one\n\f");
+}
+
+// A printer program that keeps each run's input in a file of its own: job1, job2, ...
+std::string job_program(const TempDir& dir) {
+    std::string script = dir.file("printer.sh");
+    testsupport::write_file(script,
+                            "#!/bin/sh\nn=1\nwhile [ -e \"$1/job$n\" ]; do n=$((n+1)); done\nexec cat > \"$1/job$n\"\n");
+    chmod(script.c_str(), 0755);
+    return "|" + script + " " + dir.path();
+}
+
+TEST_F(Printer, ProgramRunsOncePerJobAndHasTheJobWhenItEnds) {
+    setenv("NWLPT1", job_program(dir).c_str(), 1);
+    EXPECT_EQ(print(0, "first job\n\f"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    bios_printer_end_job(0);
+    EXPECT_EQ(testsupport::read_file(dir.file("job1")), "first job\n\f");
+    print(0, "second job\n");
+    bios_printer_end_job(0);
+    EXPECT_EQ(testsupport::read_file(dir.file("job2")), "second job\n");
+    bios_printer_end_job(0);  // a job without bytes starts no program
+    EXPECT_FALSE(testsupport::file_exists(dir.file("job3")));
+}
+
+TEST_F(Printer, FileIsClosedAtTheEndOfEachJob) {
+    std::string path = dir.file("lpt3.txt");
+    setenv("NWLPT3", path.c_str(), 1);
+    print(2, "one\n");
+    bios_printer_end_job(2);
+    EXPECT_EQ(testsupport::read_file(path), "one\n");
+    print(2, "two");  // no line end, so nothing is flushed before the job ends
+    bios_printer_end_job(2);
+    EXPECT_EQ(testsupport::read_file(path), "one\ntwo");
 }
 
 TEST_F(Printer, ProgramWordsAreNotShellSyntax) {
