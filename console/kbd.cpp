@@ -13,14 +13,9 @@ const uint16_t FUNCTION_KEYS[] = {0x3B20, 0x3C20, 0x3D20, 0x3E20, 0x3F20, 0x4020
 const uint16_t EDIT_KEYS[] = {KEY_HOME,      KEY_END,        KEY_CTRL_HOME, KEY_CTRL_END, KEY_INS,  KEY_DEL,
                               KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_BS,        KEY_LEFT,     KEY_RIGHT, 0};
 
-// Loop turns per calibration step; the count is kept in whole steps.
-constexpr uint32_t CALIBRATE_STEP = 100;
+// The calibration counts loop turns over 4 ticks; the unit is a 40th of them.
 constexpr uint32_t CALIBRATE_TICKS = 4;
-
-// Ticks from `start` to `now`, across the midnight wrap.
-uint32_t ticks_since(uint32_t start, uint32_t now) {
-    return now >= start ? now - start : now + BIOS_TICKS_PER_DAY - start;
-}
+constexpr uint32_t CALIBRATE_DIVISOR = 40;
 
 }  // namespace
 
@@ -83,13 +78,10 @@ uint16_t kbd_getkey() {
 }
 
 void kbd_calibrate_delay() {
-    uint32_t start = kbd_tick_count();
-    uint32_t count = 0;
-    while (ticks_since(start, kbd_tick_count()) < CALIBRATE_TICKS) {
-        kbd_busy_wait(CALIBRATE_STEP);
-        count += CALIBRATE_STEP;
-    }
-    uint32_t unit = count / 40;
+    // A loop turn here is a timed sleep, so the count that 4 ticks of
+    // spinning would reach is known without spending them (0.2 s at start-up).
+    uint32_t count = bios_delay_turns_per_tick() * CALIBRATE_TICKS;
+    uint32_t unit = count / CALIBRATE_DIVISOR;
     kbd_delay_unit = static_cast<uint16_t>(unit > 0xFFFF ? 0xFFFF : unit == 0 ? 1 : unit);
 }
 

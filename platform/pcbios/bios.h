@@ -66,10 +66,16 @@ uint32_t bios_ticks();
 // process sleeps instead of spinning, and consecutive delays keep step with
 // the clock so that counting turns against the ticks gives a stable figure.
 void bios_delay_turns(uint32_t turns);
+// The loop turns of bios_delay_turns that one timer tick lasts. A turn is a
+// timed sleep, so the speed that a program would measure is known in advance.
+uint32_t bios_delay_turns_per_tick();
 
 // --- Keyboard (int 16h) ----------------------------------------------------
 // Service 01h: whether a key waits. The screen is drawn before the check, and
 // the check waits briefly for input so that a polling loop does not spin.
+// When the terminal's input has ended and every key that came is taken, the
+// program ends here (exit status 1) with the terminal given back: no key can
+// come any more.
 bool bios_key_ready();
 // Service 00h: the next key as scan code * 256 + character code (0 for keys
 // without a character); waits for one.

@@ -25,6 +25,8 @@ uint64_t bios_us_of_tick(uint64_t tick) {
 
 uint32_t bios_ticks() { return bios_ticks_at_us(bios_backend().now_us()); }
 
+uint32_t bios_delay_turns_per_tick() { return static_cast<uint32_t>(1000000 * TIMER_DIVISOR / TIMER_HZ); }
+
 void bios_delay_turns(uint32_t turns) {
     BiosBackend& backend = bios_backend();
     backend.on_delay();

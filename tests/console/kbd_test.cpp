@@ -164,10 +164,25 @@ TEST_F(Kbd, CalibrationGivesAStableUnit) {
     EXPECT_LE(kbd_delay_unit, 4 * 54925 / 40 + 100);
 }
 
-TEST_F(Kbd, CalibrationEndsAcrossMidnight) {
-    bios_headless_set_tick(BIOS_TICKS_PER_DAY - 2);
-    kbd_calibrate_delay();
-    EXPECT_EQ(kbd_tick_count(), 2u);
+TEST(ConsoleStart, InitialisingTheLibraryDoesNotWait) {
+    bios_headless_start();
+    win_init();
+    EXPECT_EQ(bios_headless_delay_calls(), 0u);
+    EXPECT_EQ(kbd_tick_count(), 0u);
+}
+
+TEST_F(Kbd, CalibrationSpendsNoTime) {
+    // Whenever it runs, even just before midnight, the unit is that of 4 whole
+    // ticks and the clock does not move: the program starts at once.
+    for (uint32_t tick : {0u, 1000u, BIOS_TICKS_PER_DAY - 2}) {
+        bios_headless_set_tick(tick);
+        bios_headless_advance_us(20000);
+        uint32_t delays = bios_headless_delay_calls();
+        kbd_calibrate_delay();
+        EXPECT_EQ(kbd_delay_unit, 4 * 54925 / 40) << tick;
+        EXPECT_EQ(kbd_tick_count(), tick) << tick;
+        EXPECT_EQ(bios_headless_delay_calls(), delays) << tick;
+    }
 }
 
 TEST_F(Kbd, ToneTogglesTheSpeakerAndRestoresThePort) {

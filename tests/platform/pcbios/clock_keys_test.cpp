@@ -43,6 +43,13 @@ TEST(Clock, DelayTurnsAreMicrosecondsAndAddUp) {
     EXPECT_EQ(bios_headless_delay_calls(), 1000u);
 }
 
+TEST(Clock, TurnsPerTickAreKnownInAdvance) {
+    bios_headless_start();
+    EXPECT_EQ(bios_delay_turns_per_tick(), 54925u);  // 65536 / 1193182 s in turns of 1 us
+    bios_delay_turns(bios_delay_turns_per_tick() + 1);
+    EXPECT_EQ(bios_ticks(), 1u);
+}
+
 TEST(HeadlessKeys, DryQueueHandsControlBack) {
     bios_headless_start();
     bios_headless_push_key(0x1E61);
