@@ -17,6 +17,7 @@ int16_t view_topic_count = 0;
 DocHeader view_doc_header{};
 TopicRecord view_topic_scratch{};
 int32_t view_search_pos = -1;
+int16_t view_open_failure = 0;
 
 namespace {
 
@@ -61,28 +62,34 @@ void decode_record(const unsigned char* b, TopicRecord* r) {
     r->title[sizeof r->title - 1] = '\0';
 }
 
-void no_data_message() {
-    // The banner names the document compiler; the message text is fixed.
-    std::fputs("\nLumvex Readme Compiler - document viewer, all rights reserved by its owners.\n", stdout);
-    std::fputs("Readme error: no attached data.\n", stdout);
-    std::fflush(stdout);
-}
-
 // ASCII letters to upper case; bytes from 0x80 up stay.
 void upcase_ascii(char* text) {
     for (; *text; ++text)
         if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
 }
 
+// A DOS program file starts with the signature MZ (DOS also takes ZM).
+bool dos_program_signature(const unsigned char* mz) {
+    return (mz[0] == 'M' && mz[1] == 'Z') || (mz[0] == 'Z' && mz[1] == 'M');
+}
+
 }  // namespace
+
+void view_no_data_message() {
+    // The banner names the document compiler; the message text is fixed.
+    std::fputs("\nLumvex Readme Compiler - document viewer, all rights reserved by its owners.\n", stdout);
+    std::fputs("Readme error: no attached data.\n", stdout);
+    std::fflush(stdout);
+}
 
 int16_t view_open_data(const char* program_path) {
     view_close_data();
+    view_open_failure = VIEW_OPEN_NO_FILE;
     view_data_file = program_path ? dos_fopen(program_path, "rb") : nullptr;
     if (!view_data_file) return 0;
 
     unsigned char mz[6];
-    const bool have_mz = std::fread(mz, 1, sizeof mz, view_data_file) == sizeof mz;
+    const bool have_mz = std::fread(mz, 1, sizeof mz, view_data_file) == sizeof mz && dos_program_signature(mz);
     int64_t base = 0;
     if (have_mz) {
         const int64_t last_page_bytes = le16u(mz + 2);
@@ -90,11 +97,12 @@ int16_t view_open_data(const char* program_path) {
         base = last_page_bytes == 0 ? pages * MZ_PAGE : (pages - 1) * MZ_PAGE + last_page_bytes;
     }
     const int64_t length = dos_stream_length(view_data_file);
-    // A file too short for its MZ header, or an image that claims to start
-    // before the file, has nothing attached either.
+    // A file that is no DOS program, too short for its MZ header, or whose
+    // image claims to start before the file has nothing attached either.
     if (!have_mz || base < 0 || length < 0 || length - base < DOC_MIN_DATA) {
         view_close_data();
-        no_data_message();
+        view_open_failure = VIEW_OPEN_NO_DATA;
+        view_no_data_message();
         return 0;
     }
     view_data_base = static_cast<int32_t>(base);
@@ -102,10 +110,12 @@ int16_t view_open_data(const char* program_path) {
     unsigned char header[DOC_HEADER_SIZE];
     if (!seek_to(base) || std::fread(header, 1, sizeof header, view_data_file) != sizeof header) {
         view_close_data();
+        view_open_failure = VIEW_OPEN_SHORT_HEADER;
         return 0;
     }
     decode_header(header, &view_doc_header);
     view_topic_count = view_doc_header.topic_count;
+    view_open_failure = 0;
     return 1;
 }
 

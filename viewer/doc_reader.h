@@ -70,10 +70,18 @@ extern DocHeader view_doc_header;
 extern TopicRecord view_topic_scratch;  // records read for no caller's buffer
 extern int32_t view_search_pos;       // table index of the last search hit; -1 = from the start
 
+// Why the last view_open_data returned 0 (0 after a success).
+extern int16_t view_open_failure;
+constexpr int16_t VIEW_OPEN_NO_FILE = 1;       // the file cannot be opened; nothing printed
+constexpr int16_t VIEW_OPEN_NO_DATA = 2;       // not a DOS program, or nothing attached; the message printed
+constexpr int16_t VIEW_OPEN_SHORT_HEADER = 3;  // data too short for the header; nothing printed
+
 // 1 when the document behind the program at path is ready, 0 otherwise
 // (with a banner and "Readme error: no attached data." on standard output
-// when nothing is attached).
+// when the file is no DOS program or has nothing attached).
 int16_t view_open_data(const char* program_path);
+// The banner and "Readme error: no attached data." on standard output.
+void view_no_data_message();
 // Closes the program file (the viewer does so when it ends).
 void view_close_data();
 // Reads record index (0-based) of the table into out; 0 when it is outside

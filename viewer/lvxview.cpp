@@ -1,5 +1,5 @@
-// lvxview: the readme viewer. It shows the document attached behind its own
-// program file (named by the first argument of the command line).
+// lvxview: the readme viewer. It shows the document attached behind a DOS
+// program file: the one named on the command line, else its own.
 #include "viewer/view.h"
 
 int main(int argc, char** argv) { return view_main(argc, argv); }

@@ -167,6 +167,11 @@ void prn_job_start(int16_t port) {
     prn_line_start(port);
 }
 
+void prn_job_end(int16_t port) {
+    if (!valid(port) || g_ports[port].state.redirect != nullptr) return;
+    bios_printer_end_job(port);
+}
+
 PrinterState* prn_set_state(PrinterState* out, int16_t port, const PrinterState* state) {
     if (!valid(port)) return out;
     PrinterState& s = g_ports[port].state;

@@ -39,7 +39,10 @@ extern int16_t view_print_ps_choice;  // 1 = PostScript
 extern const char* view_font_name;     // "Courier"
 extern int16_t view_page_lines;        // 66
 
-// The program: returns the exit status.
+// Exit status when the program file cannot be opened or holds no document.
+constexpr int VIEW_EXIT_NO_DOCUMENT = 1;
+
+// The program: returns the exit status (0 at a normal end).
 int view_main(int argc, char** argv);
 void view_choose_colours();
 void view_draw_status_lines(int16_t group);

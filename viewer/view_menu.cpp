@@ -89,10 +89,23 @@ int16_t run_search(int16_t value) {
     return 0;
 }
 
-void parse_arguments(int argc, char** argv, bool* popup, int16_t* start_group, bool* group_given) {
+// A switch begins with '-' or '/'; a host path such as /home/guide/README.EXE
+// begins with '/' too, but a switch holds no second '/'.
+bool is_switch(const char* arg) {
+    if (arg[0] == '-') return true;
+    return arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr;
+}
+
+// The command line: switches, a start group, and the program file that holds
+// the document (the first other argument; the running program's own file
+// without one, as on DOS where the document sits inside the program).
+void parse_arguments(int argc, char** argv, bool* popup, int16_t* start_group, bool* group_given,
+                     const char** document) {
+    *document = argc > 0 ? argv[0] : nullptr;
+    bool document_given = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (arg[0] == '-' || arg[0] == '/') {
+        if (is_switch(arg)) {
             *popup = kbd_upcase(static_cast<unsigned char>(arg[1])) == 'S';
         } else if (std::isdigit(static_cast<unsigned char>(arg[0]))) {
             int32_t value = 0;
@@ -100,7 +113,20 @@ void parse_arguments(int argc, char** argv, bool* popup, int16_t* start_group, b
                 value = (value * 10 + (*p - '0')) & 0xFFFF;  // truncated to 16 bits as it goes
             *start_group = int16_t(uint16_t(value));
             *group_given = true;
+        } else if (!document_given) {
+            *document = arg;
+            document_given = true;
         }
+    }
+}
+
+// Says why there is no document; the reader has said it already when the
+// file is no DOS program or has nothing attached.
+void report_no_document(const char* document) {
+    if (view_open_failure == VIEW_OPEN_NO_FILE) {
+        std::fprintf(stderr, "Readme error: cannot open %s.\n", document != nullptr ? document : "the program file");
+    } else if (view_open_failure == VIEW_OPEN_SHORT_HEADER) {
+        view_no_data_message();
     }
 }
 
@@ -125,8 +151,12 @@ int view_main(int argc, char** argv) {
     bool popup = false;
     bool group_given = false;
     int16_t start_group = 0;
-    parse_arguments(argc, argv, &popup, &start_group, &group_given);
-    if (!view_open_data(argc > 0 ? argv[0] : nullptr)) return 0;
+    const char* document = nullptr;
+    parse_arguments(argc, argv, &popup, &start_group, &group_given, &document);
+    if (!view_open_data(document)) {
+        report_no_document(document);
+        return VIEW_EXIT_NO_DOCUMENT;
+    }
     win_init();
     kbd_key_hook = view_about_hook;
     view_choose_colours();
@@ -287,7 +317,7 @@ uint16_t view_about_hook(uint16_t key) {
     win_set_title(" About this Guide ");
     static const char* const LINES[] = {"Created using", "Lumvex Readme Compiler v2.11",
                                         "Copyright the compiler's authors", "",
-                                        "Questions: your network administrator"};
+                                        "Ask your network administrator"};
     for (int16_t i = 0; i < 5; ++i) win_print(1, int16_t(2 + i), 0x70 | WIN_ATTR_ASIS | WIN_ATTR_CENTRE, LINES[i]);
     kbd_getkey();
     win_close();

@@ -138,6 +138,7 @@ void view_print_plain(EditRecord* editor, int16_t port) {
         prn_out(port, '\n');
     }
     prn_out(port, '\f');
+    prn_job_end(port);
     prn_set_state(nullptr, port, &saved);
 }
 
@@ -165,6 +166,7 @@ void view_print_postscript(EditRecord* editor, int16_t port) {
     }
     send_text(port, "newline\nshowpage restore\n");
     prn_putc(port, '\x04');
+    prn_job_end(port);
     prn_set_state(nullptr, port, &saved);
 }
 

@@ -109,6 +109,37 @@ TEST_F(DocReader, MissingOrTinyProgramFile) {
     EXPECT_EQ(view_data_file, nullptr);
 }
 
+TEST_F(DocReader, OnlyADosProgramCarriesADocumentAndTheFailureIsNamed) {
+    const std::string document = doc_data("My Readme", {{"Intro", "hello\n", 0, 0, 0, 6}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int16_t result;
+        int16_t failure;
+        bool message;
+    };
+    std::string elf = doc_image(1000) + document;
+    elf.replace(0, 2, "\x7f" "E");
+    std::string zm = doc_image(1000) + document;
+    zm.replace(0, 2, "ZM");
+    const Case cases[] = {
+        {"dos_program", doc_image(1000) + document, 1, 0, false},
+        {"zm_signature", zm, 1, 0, false},
+        {"no_signature", elf, 0, VIEW_OPEN_NO_DATA, true},
+        {"nothing_attached", doc_image(1000), 0, VIEW_OPEN_NO_DATA, true},
+        {"short_header", doc_image(1000) + std::string(16, 'x'), 0, VIEW_OPEN_SHORT_HEADER, false},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(open(c.bytes), c.result) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(view_open_failure, c.failure) << c.name;
+        EXPECT_EQ(out.find("Readme error: no attached data.\n") != std::string::npos, c.message) << c.name;
+    }
+    EXPECT_EQ(view_open_data(dir.file("NONE.EXE").c_str()), 0);
+    EXPECT_EQ(view_open_failure, VIEW_OPEN_NO_FILE);
+}
+
 TEST_F(DocReader, FindTopicTakesTheFirstOfAGroup) {
     ASSERT_EQ(open(doc_image(600) + doc_data("T", {{"Menu", "", 0, 5},
                                                    {"First", "one\n", 5},

@@ -53,12 +53,16 @@ protected:
         program = dir.file("README.EXE");
         write_file(program, doc_image(1000) + doc_data("Mail Tools Guide", topics, welcome, status));
     }
+    int status = -1;  // what view_main returned
     // Runs the viewer until it ends (true) or waits for a key nobody queued (false).
-    bool run(std::vector<std::string> args = {}) {
-        std::vector<char*> argv = {program.data()};
+    bool run(std::vector<std::string> args = {}) { return run_as(program, std::move(args)); }
+    // The same, started as the program file argv0.
+    bool run_as(std::string argv0, std::vector<std::string> args) {
+        std::vector<char*> argv = {argv0.data()};
         for (std::string& a : args) argv.push_back(a.data());
+        status = -1;
         try {
-            view_main(int(argv.size()), argv.data());
+            status = view_main(int(argv.size()), argv.data());
             return true;
         } catch (const BiosKeysDry&) {
             return false;
@@ -335,12 +339,76 @@ TEST_F(View, MonochromeKeepsTheTemplateColours) {
     view_popup_flags = popup;
 }
 
-TEST_F(View, NoDocumentPrintsTheMessageAndEnds) {
-    write_file(program, doc_image(1000));
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(run());
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Readme error: no attached data.\n"), std::string::npos);
+TEST_F(View, NoDocumentPrintsTheMessageAndEndsWithAFailure) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"nothing_attached", doc_image(1000)},
+        {"header_cut_short", doc_image(1000) + std::string(40, 'x')},
+        {"no_dos_program", "\x7f" "ELF" + doc_data("Mail Tools Guide", sample_topics()).substr(4) +
+                               std::string(2000, 'x')},
+    };
+    for (const Case& c : cases) {
+        write_file(program, c.content);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(run()) << c.name;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Readme error: no attached data.\n"), std::string::npos) << c.name;
+        EXPECT_EQ(status, VIEW_EXIT_NO_DOCUMENT) << c.name;
+    }
+}
+
+TEST_F(View, TheFirstPlainArgumentNamesTheProgramFileWithTheDocument) {
+    // Started as a file without a document, as the Linux program is.
+    const std::string self = dir.file("lvxview");
+    write_file(self, "\x7f" "ELF, no document here");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool popup;
+    };
+    const Case cases[] = {
+        {"file", {program}, false},
+        {"after_a_switch", {"-s", program}, true},
+        {"absolute_path_is_no_switch", {"/S", program}, true},
+        {"first_of_two", {program, self}, false},
+    };
+    ASSERT_EQ(program[0], '/');
+    for (const Case& c : cases) {
+        console_start();
+        paint_pattern();
+        push_keys({KEY_ESC, KEY_ESC});
+        EXPECT_TRUE(run_as(self, c.args)) << c.name;
+        EXPECT_EQ(status, 0) << c.name;
+        // Pop-up mode leaves the screen as it was; normal mode clears it.
+        EXPECT_EQ(cell(0, 5).ch == ' ', !c.popup) << c.name;
+    }
+    // Its welcome topic shows: the document was read from the named file.
+    console_start();
+    EXPECT_FALSE(run_as(self, {program}));
+    EXPECT_GE(find_row("Welcome to the guide."), 0);
+}
+
+TEST_F(View, AMissingProgramFileIsNamedOnStandardError) {
+    const std::string missing = dir.file("NONE.EXE");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run({missing}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Readme error: cannot open " + missing + ".\n");
+    EXPECT_EQ(status, VIEW_EXIT_NO_DOCUMENT);
+}
+
+TEST_F(View, AboutBoxTextStaysInsideItsFrame) {
+    push_keys({KEY_ESC, KEY_ALT_A});
+    EXPECT_FALSE(run());
+    // The box: frame corner at screen cell (21, 7), 36 x 9.
+    ASSERT_GE(find_row("About this Guide"), 7);
+    for (int row = 8; row <= 14; ++row) {
+        EXPECT_EQ(cell(21, row).ch, 0xB3) << row;
+        EXPECT_EQ(cell(56, row).ch, 0xB3) << row;
+    }
+    EXPECT_GE(find_row("Ask your network administrator"), 8);
 }
 
 }  // namespace
