@@ -40,10 +40,25 @@ public:
         return testsupport::run_program(argv, options);
     }
 
-    // Starts a shell command in a detached 80 x 25 session.
-    testsupport::RunResult start(const std::string& command) {
-        return run({"new-session", "-d", "-s", session_, "-x", "80", "-y", "25", command});
+    // Starts a shell command in a detached session of 80 x 25 (or the size given).
+    testsupport::RunResult start(const std::string& command, int columns = 80, int rows = 25) {
+        return run({"new-session", "-d", "-s", session_, "-x", std::to_string(columns), "-y", std::to_string(rows),
+                    command});
     }
+
+    void resize(int columns, int rows) {
+        run({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+    }
+
+    // A value of the pane, such as "#{alternate_on}".
+    std::string pane_format(const std::string& format) {
+        std::string out = run({"display-message", "-p", "-t", session_, format}).out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }
+
+    // The pane with its attributes as escape sequences.
+    std::string capture_with_attributes() { return run({"capture-pane", "-p", "-e", "-t", session_}).out; }
 
     void send(const std::string& key) { run({"send-keys", "-t", session_, key}); }
     void send_literal(const std::string& text) { run({"send-keys", "-t", session_, "-l", text}); }

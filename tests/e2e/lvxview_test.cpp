@@ -1,11 +1,14 @@
-// lvxview on a real terminal: run in tmux at 80 x 25 with a document
-// attached behind its program file, driven by keys as a user drives it.
+// lvxview on a real terminal: run in tmux with a document attached behind a
+// DOS program file, driven by keys as a user drives it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tests/console/tmux_session.h"
 #include "tests/support/test_support.h"
@@ -24,25 +27,78 @@ std::string program_file() {
     return doc_image(1536) + doc_data("Mail Tools Guide", topics, 0, 91);
 }
 
+bool wait_for_file(const std::string& path, int tenths = 100) {
+    for (int i = 0; i < tenths && !file_exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the shell may still be writing
+    return file_exists(path);
+}
+
+// The pane's lines joined by blanks: a text that the terminal wrapped is found whole.
+std::string joined(const std::string& capture) {
+    std::string all;
+    for (const std::string& line : tmux_lines_of(capture)) all += line + " ";
+    return all;
+}
+
+// A viewer run in tmux from a directory holding README.EXE. The shell notes
+// the viewer's process id and exit status, and the terminal modes after it,
+// then stays, so that the pane can be read after the viewer ended.
+class LvxviewRun {
+public:
+    LvxviewRun() { testsupport::write_file(readme, program_file()); }
+
+    // env: settings before the command; viewer: the command from the directory.
+    bool start(const std::string& env, const std::string& viewer = "", int columns = 80, int rows = 25) {
+        const std::string command = viewer.empty() ? "'" + testsupport::bin_path("lvxview") + "' README.EXE" : viewer;
+        auto started = tmux.start("cd '" + dir.path() + "' && export LANG=C.UTF-8 LC_ALL=C.UTF-8 " + env +
+                                      " && sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + command +
+                                      "; echo $? > status; stty -a > stty; exec sleep 600",
+                                  columns, rows);
+        return started.exit_code == 0;
+    }
+
+    bool ended() { return wait_for_file(dir.file("status")); }
+    std::string status() { return read_file(dir.file("status")); }
+    int pid() { return std::stoi(read_file(dir.file("pid"))); }
+
+    // The terminal is the shell's again: normal screen, line editing and echo on.
+    void expect_terminal_given_back() {
+        EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
+        const std::string modes = read_file(dir.file("stty"));
+        EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+        EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+        EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
+    }
+
+    testsupport::TempDir dir;
+    std::string readme = dir.file("README.EXE");
+    TmuxSession tmux{"lvx"};
+};
+
 TEST(Lvxview, ShowsMenusAndTopicsSavesATopicAndEnds) {
     if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
-    testsupport::TempDir dir;
-    // The program file is the first argument the viewer gets: a DOS image with
-    // the document behind it stands in for the viewer's own file.
-    const std::string readme = dir.file("README.EXE");
-    testsupport::write_file(readme, program_file());
-    const std::string status_file = dir.file("status");
-    const std::string saved = dir.file("TOPIC.TXT");
-
-    TmuxSession tmux("lvx");
-    auto started = tmux.start("cd '" + dir.path() + "' && LANG=C.UTF-8 LC_ALL=C.UTF-8 bash -c \"exec -a '" + readme +
-                              "' '" + testsupport::bin_path("lvxview") + "'\"; echo $? > '" + status_file + "'");
-    ASSERT_EQ(started.exit_code, 0) << started.err;
+    LvxviewRun lvx;
+    TmuxSession& tmux = lvx.tmux;
+    const std::string saved = lvx.dir.file("TOPIC.TXT");
+    // The program file with the document is named on the command line.
+    ASSERT_TRUE(lvx.start(""));
     ASSERT_TRUE(tmux.wait_for("Mail Tools Guide", 0)) << tmux.capture();
     EXPECT_TRUE(tmux.wait_for("Topics", 4)) << tmux.capture();
     EXPECT_TRUE(tmux.wait_for("Installing", 5)) << tmux.capture();
     EXPECT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
     EXPECT_TRUE(tmux.wait_for("Esc leaves the guide", 24)) << tmux.capture();
+
+    // The About box: every line within its frame.
+    tmux.send("M-a");
+    ASSERT_TRUE(tmux.wait_for("About this Guide", 7)) << tmux.capture();
+    ASSERT_TRUE(tmux.wait_for("Ask your network administrator", 13)) << tmux.capture();
+    for (int row = 8; row <= 14; ++row) {
+        std::string line = tmux_lines_of(tmux.capture())[row];
+        size_t left = line.find("│");
+        ASSERT_NE(left, std::string::npos) << row << "\n" << tmux.capture();
+        EXPECT_NE(line.find("│", left + 1), std::string::npos) << row << "\n" << tmux.capture();
+    }
+    tmux.send("Escape");
 
     tmux.send("Enter");
     ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
@@ -63,22 +119,167 @@ TEST(Lvxview, ShowsMenusAndTopicsSavesATopicAndEnds) {
     tmux.send("Escape");
     ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
     tmux.send("Escape");
-    for (int i = 0; i < 200 && !file_exists(status_file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(file_exists(status_file)) << tmux.capture();
-    EXPECT_EQ(read_file(status_file), "0\n");
+    ASSERT_TRUE(lvx.ended()) << tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
+    lvx.expect_terminal_given_back();
 }
 
-TEST(Lvxview, WithoutADocumentPrintsTheMessageAndEndsWithStatusZero) {
+TEST(Lvxview, StartedAsTheProgramFileItReadsItsOwnDocument) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    ASSERT_TRUE(lvx.start("", "bash -c \"exec -a README.EXE '" + testsupport::bin_path("lvxview") + "'\""));
+    ASSERT_TRUE(lvx.tmux.wait_for("Mail Tools Guide", 0)) << lvx.tmux.capture();
+    lvx.tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << lvx.tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
+}
+
+TEST(Lvxview, WithoutADocumentPrintsTheMessageAndFails) {
     testsupport::TempDir dir;
-    const std::string readme = dir.file("BARE.EXE");
-    testsupport::write_file(readme, doc_image(1024));
-    testsupport::RunResult result =
-        testsupport::run_program({"/bin/bash", "-c", "exec -a \"$0\" \"$1\"", readme, testsupport::bin_path("lvxview")});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.out.find("Lumvex Readme Compiler"), std::string::npos);
-    EXPECT_NE(result.out.find("Readme error: no attached data.\n"), std::string::npos);
+    const std::string bare = dir.file("BARE.EXE");
+    testsupport::write_file(bare, doc_image(1024));
+    const std::string lvxview = testsupport::bin_path("lvxview");
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"named_file", {lvxview, bare}},
+        {"own_file", {"/bin/bash", "-c", "exec -a \"$0\" \"$1\"", bare, lvxview}},
+        {"not_a_dos_program", {lvxview, lvxview}},
+    };
+    for (const Case& c : cases) {
+        testsupport::RunResult result = testsupport::run_program(c.argv);
+        EXPECT_EQ(result.exit_code, 1) << c.name;
+        EXPECT_NE(result.out.find("Lumvex Readme Compiler"), std::string::npos) << c.name;
+        EXPECT_NE(result.out.find("Readme error: no attached data.\n"), std::string::npos) << c.name;
+    }
+    testsupport::RunResult missing = testsupport::run_program({lvxview, dir.file("NONE.EXE")});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Readme error: cannot open " + dir.file("NONE.EXE") + ".\n");
+}
+
+TEST(Lvxview, EndOfInputEndsTheProgramAndGivesTheTerminalBack) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    const std::string lvxview = "'" + testsupport::bin_path("lvxview") + "'";
+    for (const std::string& viewer : {lvxview + " README.EXE </dev/null", "true | " + lvxview + " README.EXE"}) {
+        LvxviewRun lvx;
+        ASSERT_TRUE(lvx.start("", viewer));
+        ASSERT_TRUE(lvx.ended()) << viewer << "\n" << lvx.tmux.capture();
+        EXPECT_EQ(lvx.status(), "1\n") << viewer;
+        EXPECT_TRUE(lvx.tmux.wait_for("end of input")) << lvx.tmux.capture();
+        lvx.expect_terminal_given_back();
+    }
+}
+
+TEST(Lvxview, ATerminalTooSmallSaysWhatIsNeededAndTheScreenReturnsWhenItGrows) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    TmuxSession& tmux = lvx.tmux;
+    ASSERT_TRUE(lvx.start("", "", 80, 24));
+    bool notice = false;
+    for (int i = 0; i < 100 && !notice; ++i) {
+        notice = joined(tmux.capture()).find("needs a terminal of at least 80 x 25 characters; this one is 80 x 24") !=
+                 std::string::npos;
+        if (!notice) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(notice) << tmux.capture();
+    EXPECT_EQ(tmux_lines_of(tmux.capture())[0].find("Mail Tools Guide"), std::string::npos) << tmux.capture();
+    tmux.resize(80, 25);
+    EXPECT_TRUE(tmux.wait_for("Mail Tools Guide", 0)) << tmux.capture();
+    EXPECT_TRUE(tmux.wait_for("Esc leaves the guide", 24)) << tmux.capture();
+    EXPECT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+    tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
+}
+
+TEST(Lvxview, ATerminalWithoutColoursGetsTheMonochromeLook) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    ASSERT_TRUE(lvx.start("TERM=vt100"));
+    ASSERT_TRUE(lvx.tmux.wait_for("Release notes", 6)) << lvx.tmux.capture();
+    // Monochrome attributes: the menu's entries in normal video, only the bar
+    // reversed (with the colour scheme every row of the menu was reversed).
+    std::vector<std::string> lines = tmux_lines_of(lvx.tmux.capture_with_attributes());
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_NE(lines[5].find("\x1b[7mInstalling"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("Release notes"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[6].find("\x1b[7m"), std::string::npos) << lines[6];
+    lvx.tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << lvx.tmux.capture();
+}
+
+TEST(Lvxview, ALocaleWithoutUtf8DrawsFramesWithTheTerminalsLineSet) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    ASSERT_TRUE(lvx.start("LANG=C LC_ALL=C"));
+    ASSERT_TRUE(lvx.tmux.wait_for("Release notes", 6)) << lvx.tmux.capture();
+    std::vector<std::string> lines = tmux_lines_of(lvx.tmux.capture());
+    ASSERT_GT(lines.size(), 8u);
+    // The menu's frame and the shaded backdrop are drawn from the terminal's
+    // line-drawing set (the pane keeps its letters: l q k corners and line,
+    // x side, a shading), not as blanks.
+    EXPECT_NE(lines[1].find("aaaaaaaa"), std::string::npos) << lvx.tmux.capture();
+    EXPECT_NE(lines[4].find("lqqqqq Topics qqqqqk"), std::string::npos) << lvx.tmux.capture();
+    EXPECT_NE(lines[5].find("x  Installing"), std::string::npos) << lvx.tmux.capture();
+    EXPECT_NE(lines[7].find("mqqqq"), std::string::npos) << lvx.tmux.capture();
+    EXPECT_NE(lvx.tmux.capture_with_attributes().find('\x0e'), std::string::npos);  // shift out: the line set
+    lvx.tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << lvx.tmux.capture();
+}
+
+TEST(Lvxview, CrashSignalsGiveTheTerminalBackAndStillEndTheProgram) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    for (int sig : {SIGSEGV, SIGABRT}) {
+        LvxviewRun lvx;
+        ASSERT_TRUE(lvx.start(""));
+        ASSERT_TRUE(lvx.tmux.wait_for("Release notes", 6)) << lvx.tmux.capture();
+        ASSERT_EQ(kill(lvx.pid(), sig), 0);
+        ASSERT_TRUE(lvx.ended()) << sig << "\n" << lvx.tmux.capture();
+        EXPECT_NE(lvx.status(), "0\n") << sig;  // ended by the signal (or by a sanitizer's report of it)
+        lvx.expect_terminal_given_back();
+    }
+}
+
+TEST(Lvxview, EachPrintJobRunsThePrinterProgramOnce) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    TmuxSession& tmux = lvx.tmux;
+    // A printer program that keeps each run's input in a file of its own.
+    const std::string script = lvx.dir.file("printer.sh");
+    testsupport::write_file(script,
+                            "#!/bin/sh\nn=1\nwhile [ -e \"$1/job$n\" ]; do n=$((n+1)); done\nexec cat > \"$1/job$n\"\n");
+    chmod(script.c_str(), 0755);
+    ASSERT_TRUE(lvx.start("NWLPT1='|" + script + " " + lvx.dir.path() + "'"));
+    ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+    tmux.send("Enter");
+    ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
+    const std::string plain = "   " "   \n\nRun the installer.\r\n   Then restart the server.\r\n   \r\n   \f";
+    for (const char* job : {"job1", "job2"}) {
+        // F10, Print entry, LPT1 plain: Enter on both fields.
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
+        tmux.send("p");
+        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
+        tmux.send("Enter");
+        tmux.send("Enter");
+        // The job is complete while the viewer still runs.
+        const std::string file = lvx.dir.file(job);
+        std::string printed;
+        for (int i = 0; i < 100 && printed != plain; ++i) {
+            if (file_exists(file)) printed = read_file(file);
+            if (printed != plain) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(printed, plain) << job;
+        ASSERT_TRUE(tmux.wait_for("Line 1 of 3")) << tmux.capture();
+    }
+    EXPECT_FALSE(file_exists(lvx.dir.file("job3")));
+    EXPECT_FALSE(file_exists(lvx.dir.file("status")));
+    tmux.send("Escape");
+    tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
 }
 
 }  // namespace
