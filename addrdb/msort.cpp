@@ -64,16 +64,49 @@ bool write_full(int handle, const void* buffer, uint32_t size) {
     return true;
 }
 
-// Sorts n records in place by sorting pointers to them, then gathering.
-void sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparator cmp) {
-    if (n < 2) return;
-    std::vector<const char*> order(n);
-    for (uint32_t i = 0; i < n; ++i) order[i] = records + static_cast<std::size_t>(i) * record_size;
-    std::sort(order.begin(), order.end(), [cmp](const char* a, const char* b) { return cmp(a, b) < 0; });
-    std::vector<char> sorted(static_cast<std::size_t>(n) * record_size);
-    for (uint32_t i = 0; i < n; ++i)
-        std::memcpy(sorted.data() + static_cast<std::size_t>(i) * record_size, order[i], record_size);
-    std::memcpy(records, sorted.data(), sorted.size());
+// Orders two records: by their keys when there are keys, by cmp when the
+// keys are equal or there are none.
+struct KeyedRecord {
+    uint64_t key[2];
+    const char* record;
+};
+
+inline bool keyed_before(const KeyedRecord& a, const KeyedRecord& b, RecordComparator cmp) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+    return cmp(a.record, b.record) < 0;
+}
+
+void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
+    if (key) {
+        key(record, out);
+    } else {
+        out[0] = 0;
+        out[1] = 0;
+    }
+}
+
+// Sorts n records by sorting their keys and addresses, each record's key
+// folded once, and writes them to fd in that order.
+bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
+                  MsortKeyFn key) {
+    std::vector<KeyedRecord> order(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        order[i].record = records + static_cast<std::size_t>(i) * record_size;
+        make_key(key, order[i].record, order[i].key);
+    }
+    std::sort(order.begin(), order.end(),
+              [cmp](const KeyedRecord& a, const KeyedRecord& b) { return keyed_before(a, b, cmp); });
+    const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MERGE_WRITE_BLOCK / record_size));
+    std::vector<char> block(static_cast<std::size_t>(block_records) * record_size);
+    for (uint32_t done = 0; done < n;) {
+        uint32_t take = std::min(block_records, n - done);
+        for (uint32_t i = 0; i < take; ++i)
+            std::memcpy(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record, record_size);
+        if (!write_full(fd, block.data(), take * record_size)) return false;
+        done += take;
+    }
+    return true;
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
@@ -82,6 +115,7 @@ Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); 
 struct SortState {
     uint16_t record_size = 0;
     RecordComparator cmp = nullptr;
+    MsortKeyFn key = nullptr;
     char* work = nullptr;
     ListHeader runs{};
     Subfile filling{};        // the run being written, before it joins the list
@@ -122,6 +156,12 @@ bool chain_read(SourceChain& chain, char* buffer, uint32_t n, uint16_t record_si
 }
 
 void subfile_discard(Subfile* s) {
+    if (s->borrowed) {
+        if (s->buffer) io().release(s->buffer);
+        s->buffer = nullptr;
+        s->record = nullptr;
+        return;
+    }
     if (s->is_open && s->fd >= 0) io().close(s->fd);
     s->is_open = 0;
     s->fd = -1;
@@ -150,11 +190,9 @@ int sort_fail(SortState& st) {
 // Sorts the records in the work buffer and writes them to out_fd, at its
 // position, or at out_offset when that is 0 or more.
 int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd, int32_t out_offset) {
-    uint32_t bytes = count * st.record_size;
-    bool ok = chain_read(chain, st.work, count, st.record_size);
-    if (ok) sort_block(st.work, count, st.record_size, st.cmp);
-    ok = ok && (out_offset < 0 || io().seek(out_fd, out_offset, SEEK_SET) == out_offset) &&
-         write_full(out_fd, st.work, bytes);
+    bool ok = chain_read(chain, st.work, count, st.record_size) &&
+              (out_offset < 0 || io().seek(out_fd, out_offset, SEEK_SET) == out_offset) &&
+              write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key);
     io().release(st.work);
     st.work = nullptr;
     list_clear(&st.runs);
@@ -169,10 +207,8 @@ bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_p
     st.filling_live = true;
     while (remaining > 0) {
         uint32_t n = std::min(remaining, max_per_run);
-        uint32_t bytes = n * st.record_size;
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
-        sort_block(st.work, n, st.record_size, st.cmp);
-        if (!write_full(st.filling.fd, st.work, bytes)) return false;
+        if (!write_sorted(st.filling.fd, st.work, n, st.record_size, st.cmp, st.key)) return false;
         io().close(st.filling.fd);
         st.filling.fd = -1;
         st.filling.is_open = 0;
@@ -202,7 +238,9 @@ int32_t refill(Subfile* s, uint16_t record_size) {
             return -1;
         }
     }
-    int32_t got = read_some(s->fd, s->buffer, s->capacity * record_size);
+    uint32_t want = s->capacity;
+    if (s->borrowed) want = std::min(want, s->limit - s->records_read);
+    int32_t got = want ? read_some(s->fd, s->buffer, want * record_size) : 0;
     if (!s->is_open) {
         io().close(s->fd);
         s->fd = -1;
@@ -230,6 +268,10 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
         s->capacity = capacity;
         s->buffer = static_cast<char*>(io().alloc(static_cast<std::size_t>(capacity) * st.record_size));
         if (!s->buffer) return false;
+        if (s->borrowed) {  // positioned at its first record, and held open by its owner
+            if (refill(s, st.record_size) <= 0) return false;
+            continue;
+        }
         s->fd = io().open_read(s->name);
         if (s->fd < 0) {
             if (!previous) return false;
@@ -255,12 +297,15 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
 }
 
 // Tournament of the run heads: each internal node keeps the run that lost
-// there, so the next record costs one comparison per level. Equal records go
-// to the run made first, which is what a scan from the first run would pick.
+// there, so the next record costs one comparison per level, mostly of the
+// heads' keys. Equal records go to the run made first, which is what a scan
+// from the first run would pick.
 class RunTournament {
 public:
-    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp)
-        : nodes_(std::move(nodes)), cmp_(cmp), count_(nodes_.size()), loser_(count_, NONE) {
+    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp, MsortKeyFn key)
+        : nodes_(std::move(nodes)), cmp_(cmp), key_(key), count_(nodes_.size()), heads_(count_),
+          loser_(count_, NONE) {
+        for (std::size_t r = 0; r < count_; ++r) load_head(r);
         std::vector<std::size_t> winner(2 * count_, NONE);
         for (std::size_t r = 0; r < count_; ++r) winner[count_ + r] = r;
         for (std::size_t i = count_ - 1; i >= 1; --i) {
@@ -278,6 +323,7 @@ public:
     void replay(bool exhausted) {
         std::size_t winner = champion_;
         if (exhausted) nodes_[winner] = nullptr;
+        else load_head(winner);
         for (std::size_t i = (count_ + champion_) / 2; i >= 1; i /= 2)
             if (beats(loser_[i], winner)) std::swap(loser_[i], winner);
         champion_ = nodes_[winner] ? winner : NONE;
@@ -285,49 +331,68 @@ public:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
 private:
+    void load_head(std::size_t run) {
+        heads_[run].record = subfile_of(nodes_[run])->record;
+        make_key(key_, heads_[run].record, heads_[run].key);
+    }
     bool beats(std::size_t a, std::size_t b) const {
         if (a == NONE || !nodes_[a]) return false;
         if (b == NONE || !nodes_[b]) return true;
-        int16_t c = cmp_(subfile_of(nodes_[a])->record, subfile_of(nodes_[b])->record);
+        const KeyedRecord& ha = heads_[a];
+        const KeyedRecord& hb = heads_[b];
+        if (ha.key[0] != hb.key[0]) return ha.key[0] < hb.key[0];
+        if (ha.key[1] != hb.key[1]) return ha.key[1] < hb.key[1];
+        int16_t c = cmp_(ha.record, hb.record);
         return c < 0 || (c == 0 && a < b);
     }
     std::vector<ListNode*> nodes_;  // by run order; NULL once exhausted
     RecordComparator cmp_;
+    MsortKeyFn key_;
     std::size_t count_;
+    std::vector<KeyedRecord> heads_;  // each run's head record and its key
     std::vector<std::size_t> loser_;
     std::size_t champion_ = NONE;
 };
 
-bool merge_runs(SortState& st, int out_fd) {
+enum class Merged { Done, Failed, Unsorted };
+
+Merged merge_runs(SortState& st, int out_fd) {
     std::vector<ListNode*> nodes;
     for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
-    RunTournament tournament(std::move(nodes), st.cmp);
+    RunTournament tournament(std::move(nodes), st.cmp, st.key);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
     std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
+    std::vector<char> previous(rs);  // a borrowed run's last record, to check its order
     for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
         ListNode* node = tournament.node(run);
         Subfile* s = subfile_of(node);
         std::memcpy(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
+        if (s->borrowed) std::memcpy(previous.data(), s->record, rs);
         if (++pending == block_records) {
-            if (!write_full(out_fd, out.data(), pending * rs)) return false;
+            if (!write_full(out_fd, out.data(), pending * rs)) return Merged::Failed;
             pending = 0;
         }
+        int32_t got = 1;
         if (++s->next < s->buffered) {
             s->record = s->buffer + static_cast<std::size_t>(s->next) * rs;
+        } else {
+            got = refill(s, rs);
+            if (got < 0) return Merged::Failed;
+        }
+        if (got > 0 && s->borrowed && st.cmp(previous.data(), s->record) > 0) return Merged::Unsorted;
+        if (got > 0) {
             tournament.replay(false);
             continue;
         }
-        int32_t got = refill(s, rs);
-        if (got < 0) return false;
-        tournament.replay(got == 0);
+        tournament.replay(true);
         if (got == 0) {
             subfile_discard(s);
             list_remove(&st.runs, node);
         }
     }
-    return pending == 0 || write_full(out_fd, out.data(), pending * rs);
+    return pending == 0 || write_full(out_fd, out.data(), pending * rs) ? Merged::Done : Merged::Failed;
 }
 
 // Copies the complete merged output over the records. Should this fail, the
@@ -418,8 +483,8 @@ namespace {
 
 // The work buffer, as large as memory lends up to MSORT_BUFFER_SIZE; 0 when
 // no buffer or a record too large for two per buffer.
-uint32_t take_work_buffer(SortState& st) {
-    uint32_t size = MSORT_BUFFER_SIZE;
+uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
+    uint32_t size = first_size;
     while (size > MSORT_MIN_BUFFER_SIZE) {
         st.work = static_cast<char*>(io().alloc(size));
         if (st.work) break;
@@ -432,22 +497,42 @@ uint32_t take_work_buffer(SortState& st) {
 // The sort proper. out_fd -1: the output is msort_sort_file's, made in the
 // temporary directory after the runs, or written over the single source in
 // place when the records fit the buffer.
-int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_fd) {
-    uint32_t max_per_run = take_work_buffer(st);
-    if (max_per_run == 0) return sort_fail(st);
+int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_fd, uint32_t buffer_size) {
     list_init(&st.runs, sizeof(Subfile), LIST_MODE_COPY, 0);
-
     uint64_t total = 0;
     for (MsortSource& s : chain.sources) total += s.count;
     if (total > UINT32_MAX / st.record_size) return sort_fail(st);
     uint32_t count = static_cast<uint32_t>(total);
+    uint32_t max_per_run = take_work_buffer(st, buffer_size);
+    if (max_per_run == 0) return sort_fail(st);
     if (count < max_per_run)
         return sort_in_memory(st, chain, count, out_fd >= 0 ? out_fd : chain.sources[0].fd,
                               out_fd >= 0 ? -1 : chain.sources[0].offset);
 
+    // Sorted sources are runs already, ahead of the runs cut from the others.
+    SourceChain unsorted;
+    uint32_t to_cut = 0;
+    for (const MsortSource& s : chain.sources) {
+        if (!s.sorted || out_fd < 0) {
+            unsorted.sources.push_back(s);
+            to_cut += s.count;
+            continue;
+        }
+        if (s.count == 0) continue;
+        Subfile borrowed{};
+        borrowed.fd = s.fd;
+        borrowed.is_open = 1;
+        borrowed.borrowed = 1;
+        borrowed.limit = s.count;
+        borrowed.temp_token = -1;
+        borrowed.ordinal = static_cast<uint32_t>(st.runs.count);
+        if (io().seek(s.fd, s.offset, SEEK_SET) != s.offset || !list_append(&st.runs, &borrowed))
+            return sort_fail(st);
+    }
     // The run list counts in 16 bits.
-    if ((count - 1) / max_per_run + 1 > static_cast<uint32_t>(INT16_MAX)) return sort_fail(st);
-    if (!make_runs(st, chain, count, max_per_run, temp_dir)) return sort_fail(st);
+    if (to_cut > 0 && (to_cut - 1) / max_per_run + 1 + st.runs.count > static_cast<uint32_t>(INT16_MAX))
+        return sort_fail(st);
+    if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
     io().release(st.work);
     st.work = nullptr;
 
@@ -456,7 +541,12 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
         st.output_live = true;
         out_fd = st.output.fd;
     }
-    if (!prime_runs(st, max_per_run) || !merge_runs(st, out_fd)) return sort_fail(st);
+    if (!prime_runs(st, max_per_run)) return sort_fail(st);
+    Merged merged = merge_runs(st, out_fd);
+    if (merged != Merged::Done) {
+        sort_fail(st);
+        return merged == Merged::Unsorted ? -1 : 0;
+    }
     list_clear(&st.runs);
     return 1;
 }
@@ -483,14 +573,27 @@ int64_t msort_source_records(const MsortSource& source, uint16_t record_size) {
 }
 
 int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_size, RecordComparator cmp,
-                  const char* temp_dir, int out_fd) {
+                  MsortKeyFn key, const char* temp_dir, int out_fd) {
     if (record_size == 0 || !cmp || out_fd < 0 || source_count < 0) return 0;
     SortState st;
     st.record_size = record_size;
     st.cmp = cmp;
+    st.key = key;
     SourceChain chain;
     if (!resolve_sources(sources, source_count, record_size, chain)) return 0;
-    return sort_chain(st, chain, temp_dir, out_fd);
+    int32_t out_start = io().seek(out_fd, 0, SEEK_CUR);
+    if (out_start < 0) return 0;
+    int result = sort_chain(st, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE);
+    if (result >= 0) return result;
+    // A source said to be sorted was not: cut every source into runs. The
+    // output is written again from the same place, to the same length.
+    for (MsortSource& s : chain.sources) s.sorted = 0;
+    SortState again;
+    again.record_size = record_size;
+    again.cmp = cmp;
+    again.key = key;
+    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) return 0;
+    return sort_chain(again, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE) == 1 ? 1 : 0;
 }
 
 int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
@@ -500,9 +603,9 @@ int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count
     st.record_size = record_size;
     st.cmp = cmp;
     SourceChain chain;
-    MsortSource source{fd, offset, count};
+    MsortSource source{fd, offset, count, 0};
     if (!resolve_sources(&source, 1, record_size, chain)) return 0;
-    if (!sort_chain(st, chain, temp_dir, -1)) return 0;
+    if (!sort_chain(st, chain, temp_dir, -1, MSORT_BUFFER_SIZE)) return 0;
     if (!st.output_live) return 1;  // sorted in memory, in place
     if (!copy_back(st, fd, offset)) {
         io().close(st.output.fd);

@@ -51,23 +51,36 @@ struct Subfile {
     uint32_t capacity;       // records the buffer holds
     uint32_t ordinal;        // 0 for the first run made; ties go to the lower
     int temp_token;          // removal on signals while the file exists
+    int16_t borrowed;        // 1: a caller's sorted file read as a run: neither closed nor removed
+    uint32_t limit;          // borrowed: the records it holds
 };
+
+// Optional companion of a comparator: a 128-bit key of a record (key[0] the
+// high half) such that records whose keys differ compare as their keys do;
+// records with equal keys are left to the comparator. Folding each record's
+// key once spares the comparator most calls.
+using MsortKeyFn = void (*)(const void* record, uint64_t key[2]);
 
 // Records of one input file: `count` records from byte `offset`; count 0
 // means every whole record to the end of the file (a trailing fragment
 // shorter than a record is left out).
+// A source marked sorted (a database that the builders always leave sorted)
+// is merged as a run straight from its file; should it turn out not to be
+// sorted, the sort starts over and cuts it into runs like the others.
 struct MsortSource {
     int fd;
     int32_t offset;
     uint32_t count;
+    int sorted;
 };
 
 // Sorts the records of the sources, taken in order, into `out_fd` at its
 // current position. The sources are only read. 1 sorted, 0 failed (the
 // output then holds an unspecified part of the records; the caller discards
 // it). Run files are removed in either case.
+// key may be NULL.
 int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_size, RecordComparator cmp,
-                  const char* temp_dir, int out_fd);
+                  MsortKeyFn key, const char* temp_dir, int out_fd);
 
 // Whole records a source holds (its count, or those to the end of the file);
 // -1 when the file cannot be measured.

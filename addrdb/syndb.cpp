@@ -21,6 +21,10 @@ int16_t syndb_compare_records(const void* a, const void* b) {
     return addrdb_compare_folded(ra->server, rb->server, SYNDB_SERVER_SIZE);
 }
 
+void syndb_record_key(const void* record, uint64_t key[2]) {
+    addrdb_folded_key(static_cast<const SynonymRecord*>(record)->synonym, SYNDB_SYNONYM_SIZE, key);
+}
+
 void syndb_copy_text(char* field, const char* text, std::size_t max) {
     std::size_t n = 0;
     while (n < max && text[n]) ++n;
@@ -166,11 +170,12 @@ bool sort_into_place() {
     int out = addrdb_create_beside(g_build.name, out_name, token);
     if (out < 0) return false;
     char header[SYNDB_HEADER_SIZE];
-    const MsortSource sources[] = {{g_build.database, SYNDB_HEADER_SIZE, 0}, {g_build.added, 0, 0}};
+    // The database was left sorted by the run that wrote it.
+    const MsortSource sources[] = {{g_build.database, SYNDB_HEADER_SIZE, 0, 1}, {g_build.added, 0, 0, 0}};
     bool ok = dos_seek(g_build.database, 0, DOS_SEEK_SET) == 0 &&
               dos_read(g_build.database, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
               dos_write(out, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
-              msort_sort_to(sources, 2, SYNDB_RECORD_SIZE, syndb_compare_records, nullptr, out) == 1 &&
+              msort_sort_to(sources, 2, SYNDB_RECORD_SIZE, syndb_compare_records, syndb_record_key, nullptr, out) == 1 &&
               dos_commit(out) == 0;
     if (dos_close(out) != 0) ok = false;
     ok = ok && addrdb_replace_with(out_name, token, g_build.name.c_str()) == 0;

@@ -36,6 +36,9 @@ static_assert(sizeof(SynonymRecord) == SYNDB_RECORD_SIZE, "synonym record layout
 // RecordComparator: folded comparison of the synonyms, then of the servers.
 int16_t syndb_compare_records(const void* a, const void* b);
 
+// MsortKeyFn of syndb_compare_records: the synonym's first 16 folded bytes.
+void syndb_record_key(const void* record, uint64_t key[2]);
+
 // Copies at most `max` characters of text into a zeroed field.
 void syndb_copy_text(char* field, const char* text, std::size_t max);
 
