@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "addrdb/msort.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_share.h"
 #include "test_support.h"
@@ -126,6 +127,20 @@ TEST_F(IskeldCrash, FailedWriteKeepsTheDatabaseWhole) {
         ASSERT_EQ(run("NEW.TXT").exit_code, 0) << nth;
         EXPECT_EQ(read_file(dir.file("SYN.DVN")), once_bytes) << nth;
     }
+}
+
+TEST_F(IskeldCrash, RunFilesLeftByAKilledRunDoNotBlockTheNext) {
+    // Every name a fixed sequence of names would draw first is taken.
+    restore_old();
+    msort_reset_names();
+    for (int i = 0; i < 100; ++i) {
+        char name[MSORT_NAME_SIZE];
+        ASSERT_EQ(msort_make_temp_name(name, "tmp"), 1);
+        write_file(dir.file(std::string(name).replace(3, 1, "/")), "left by a killed run");
+    }
+    auto r = run("NEW.TXT");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), once_bytes);
 }
 
 TEST_F(IskeldCrash, TornLastRecordIsDroppedAndTheRunGoesOn) {
