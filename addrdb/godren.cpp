@@ -5,8 +5,10 @@
 #include <string>
 
 #include "addrdb/alias.h"
+#include "addrdb/beside.h"
 #include "addrdb/msort.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 
 namespace {
 
@@ -18,20 +20,6 @@ void print_banner() {
     std::printf("\nDorvane Mail Transport System,\n"
                 "Tandril Mail administration suite.\n"
                 "GODREN - create alias file for Dorvane, v1.02.\n\n");
-}
-
-// Creates the file that the new alias file is built in, beside the old one,
-// so that replacing the old one is a rename on the same volume.
-int create_work_file(const std::string& target, std::string& work_name) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, ".$%02d", attempt);
-        work_name = target + suffix;
-        int handle = dos_open(work_name.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (handle >= 0) return handle;
-        if (dos_last_error() != DOS_ERR_FILE_EXISTS) break;
-    }
-    return -1;
 }
 
 // An existing alias file that cannot be written is reported before any work.
@@ -57,8 +45,14 @@ int main(int argc, char** argv) {
         std::printf("Error opening source file '%s'.\n", argv[1]);
         return EXIT_CANNOT_OPEN;
     }
+    if (dos_same_file(argv[1], argv[2])) {
+        std::printf("Error: the alias file '%s' would replace the source file.\n", argv[2]);
+        std::fclose(source);
+        return EXIT_CANNOT_OPEN;
+    }
     std::string work_name;
-    int out = target_writable(argv[2]) ? create_work_file(argv[2], work_name) : -1;
+    int work_token = -1;
+    int out = target_writable(argv[2]) ? addrdb_create_beside(argv[2], work_name, work_token) : -1;
     if (out < 0) {
         std::printf("Error opening output file '%s'.\n", argv[2]);
         std::fclose(source);
@@ -71,13 +65,14 @@ int main(int argc, char** argv) {
         ok = false;
     }
     std::fclose(source);
+    if (ok && dos_commit(out) != 0) ok = false;
     if (dos_close(out) != 0) ok = false;
-    if (ok && dos_replace(work_name.c_str(), argv[2]) != 0) {
+    if (ok && addrdb_replace_with(work_name, work_token, argv[2]) != 0) {
         std::printf("Error writing to output file.\n");
         ok = false;
     }
     if (!ok) {
-        dos_unlink(work_name.c_str());  // the old alias file stays as it was
+        addrdb_remove_beside(work_name, work_token);  // the old alias file stays as it was
         return EXIT_WRITE_OR_SORT;
     }
     return 0;

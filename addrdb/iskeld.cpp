@@ -52,13 +52,13 @@ int main(int argc, char** argv) {
     }
     std::printf("Importing records...\n");
     if (!syndb_import_text(source, database)) {
-        dos_close(database);
+        syndb_close_database(database);
         std::fclose(source);
         return EXIT_WRITE_OR_SORT;
     }
     syndb_print_found(syndb_import_count);
     int sorted = syndb_sort_database(database);
-    dos_close(database);
+    syndb_close_database(database);
     std::fclose(source);
     if (!sorted) return EXIT_WRITE_OR_SORT;
     std::printf("Synonym database %s successfully updated.\n", argv[2]);

@@ -1,22 +1,27 @@
-// External merge sort: in-memory sort for files that fit the work buffer,
-// otherwise sorted runs in temporary files merged through a temporary output
-// file that is copied back only once the merge is complete, so a failure at
-// any step leaves the caller's records as they were.
+// External merge sort: in-memory sort for records that fit the work buffer,
+// otherwise sorted runs in temporary files merged into the output. The
+// inputs are only read: msort_sort_to writes a separate output, and the
+// in-place msort_sort_file merges into a temporary file that it copies back
+// only once the merge is complete.
 #include "addrdb/msort.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "core/list.h"
+#include "platform/dos/dos_share.h"
 
 namespace {
 
 const MsortIo* g_io = nullptr;
 uint32_t g_random_state = 1;
+bool g_random_seeded = false;
 
 // Read-ahead for all runs together during the merge, and the output block.
 constexpr uint32_t MERGE_READ_BUDGET = 16u << 20;
@@ -59,16 +64,49 @@ bool write_full(int handle, const void* buffer, uint32_t size) {
     return true;
 }
 
-// Sorts n records in place by sorting pointers to them, then gathering.
-void sort_block(char* records, uint32_t n, uint16_t record_size, RecordComparator cmp) {
-    if (n < 2) return;
-    std::vector<const char*> order(n);
-    for (uint32_t i = 0; i < n; ++i) order[i] = records + static_cast<std::size_t>(i) * record_size;
-    std::sort(order.begin(), order.end(), [cmp](const char* a, const char* b) { return cmp(a, b) < 0; });
-    std::vector<char> sorted(static_cast<std::size_t>(n) * record_size);
-    for (uint32_t i = 0; i < n; ++i)
-        std::memcpy(sorted.data() + static_cast<std::size_t>(i) * record_size, order[i], record_size);
-    std::memcpy(records, sorted.data(), sorted.size());
+// Orders two records: by their keys when there are keys, by cmp when the
+// keys are equal or there are none.
+struct KeyedRecord {
+    uint64_t key[2];
+    const char* record;
+};
+
+inline bool keyed_before(const KeyedRecord& a, const KeyedRecord& b, RecordComparator cmp) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+    return cmp(a.record, b.record) < 0;
+}
+
+void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
+    if (key) {
+        key(record, out);
+    } else {
+        out[0] = 0;
+        out[1] = 0;
+    }
+}
+
+// Sorts n records by sorting their keys and addresses, each record's key
+// folded once, and writes them to fd in that order.
+bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
+                  MsortKeyFn key) {
+    std::vector<KeyedRecord> order(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        order[i].record = records + static_cast<std::size_t>(i) * record_size;
+        make_key(key, order[i].record, order[i].key);
+    }
+    std::sort(order.begin(), order.end(),
+              [cmp](const KeyedRecord& a, const KeyedRecord& b) { return keyed_before(a, b, cmp); });
+    const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MERGE_WRITE_BLOCK / record_size));
+    std::vector<char> block(static_cast<std::size_t>(block_records) * record_size);
+    for (uint32_t done = 0; done < n;) {
+        uint32_t take = std::min(block_records, n - done);
+        for (uint32_t i = 0; i < take; ++i)
+            std::memcpy(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record, record_size);
+        if (!write_full(fd, block.data(), take * record_size)) return false;
+        done += take;
+    }
+    return true;
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
@@ -77,26 +115,66 @@ Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); 
 struct SortState {
     uint16_t record_size = 0;
     RecordComparator cmp = nullptr;
+    MsortKeyFn key = nullptr;
     char* work = nullptr;
     ListHeader runs{};
     Subfile filling{};        // the run being written, before it joins the list
     bool filling_live = false;
-    Subfile output{};         // the merged output
+    Subfile output{};         // msort_sort_file's merged output
     bool output_live = false;
 };
 
+// The records of the sources read one after another.
+struct SourceChain {
+    std::vector<MsortSource> sources;  // counts resolved
+    std::size_t current = 0;
+    uint32_t left_in_current = 0;
+    bool positioned = false;
+};
+
+// Reads n records of the chain into buffer.
+bool chain_read(SourceChain& chain, char* buffer, uint32_t n, uint16_t record_size) {
+    while (n > 0) {
+        if (chain.current >= chain.sources.size()) return false;
+        const MsortSource& s = chain.sources[chain.current];
+        if (!chain.positioned) {
+            if (io().seek(s.fd, s.offset, SEEK_SET) != s.offset) return false;
+            chain.left_in_current = s.count;
+            chain.positioned = true;
+        }
+        uint32_t take = std::min(n, chain.left_in_current);
+        if (take > 0 && !read_full(s.fd, buffer, take * record_size)) return false;
+        buffer += static_cast<std::size_t>(take) * record_size;
+        n -= take;
+        chain.left_in_current -= take;
+        if (chain.left_in_current == 0) {
+            ++chain.current;
+            chain.positioned = false;
+        }
+    }
+    return true;
+}
+
 void subfile_discard(Subfile* s) {
+    if (s->borrowed) {
+        if (s->buffer) io().release(s->buffer);
+        s->buffer = nullptr;
+        s->record = nullptr;
+        return;
+    }
     if (s->is_open && s->fd >= 0) io().close(s->fd);
     s->is_open = 0;
     s->fd = -1;
     io().remove(s->name);
+    dos_temp_forget(s->temp_token);
+    s->temp_token = -1;
     if (s->buffer) io().release(s->buffer);
     s->buffer = nullptr;
     s->record = nullptr;
 }
 
 // Releases every resource still held and deletes every temporary file; the
-// caller's file has not been written at any point where this runs.
+// sources have not been written at any point where this runs.
 int sort_fail(SortState& st) {
     if (st.work) io().release(st.work);
     st.work = nullptr;
@@ -109,11 +187,12 @@ int sort_fail(SortState& st) {
     return 0;
 }
 
-int sort_in_memory(SortState& st, int fd, int32_t offset, uint32_t count) {
-    uint32_t bytes = count * st.record_size;
-    bool ok = read_full(fd, st.work, bytes);
-    if (ok) sort_block(st.work, count, st.record_size, st.cmp);
-    ok = ok && io().seek(fd, offset, SEEK_SET) == offset && write_full(fd, st.work, bytes);
+// Sorts the records in the work buffer and writes them to out_fd, at its
+// position, or at out_offset when that is 0 or more.
+int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd, int32_t out_offset) {
+    bool ok = chain_read(chain, st.work, count, st.record_size) &&
+              (out_offset < 0 || io().seek(out_fd, out_offset, SEEK_SET) == out_offset) &&
+              write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key);
     io().release(st.work);
     st.work = nullptr;
     list_clear(&st.runs);
@@ -121,17 +200,15 @@ int sort_in_memory(SortState& st, int fd, int32_t offset, uint32_t count) {
 }
 
 // Cuts the records into consecutive sorted runs, in file order.
-bool make_runs(SortState& st, int fd, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
+bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     uint32_t remaining = count;
     uint32_t ordinal = 0;
     if (!msort_create_subfile(&st.filling, temp_dir)) return false;
     st.filling_live = true;
     while (remaining > 0) {
         uint32_t n = std::min(remaining, max_per_run);
-        uint32_t bytes = n * st.record_size;
-        if (!read_full(fd, st.work, bytes)) return false;
-        sort_block(st.work, n, st.record_size, st.cmp);
-        if (!write_full(st.filling.fd, st.work, bytes)) return false;
+        if (!chain_read(chain, st.work, n, st.record_size)) return false;
+        if (!write_sorted(st.filling.fd, st.work, n, st.record_size, st.cmp, st.key)) return false;
         io().close(st.filling.fd);
         st.filling.fd = -1;
         st.filling.is_open = 0;
@@ -161,7 +238,9 @@ int32_t refill(Subfile* s, uint16_t record_size) {
             return -1;
         }
     }
-    int32_t got = read_some(s->fd, s->buffer, s->capacity * record_size);
+    uint32_t want = s->capacity;
+    if (s->borrowed) want = std::min(want, s->limit - s->records_read);
+    int32_t got = want ? read_some(s->fd, s->buffer, want * record_size) : 0;
     if (!s->is_open) {
         io().close(s->fd);
         s->fd = -1;
@@ -189,6 +268,10 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
         s->capacity = capacity;
         s->buffer = static_cast<char*>(io().alloc(static_cast<std::size_t>(capacity) * st.record_size));
         if (!s->buffer) return false;
+        if (s->borrowed) {  // positioned at its first record, and held open by its owner
+            if (refill(s, st.record_size) <= 0) return false;
+            continue;
+        }
         s->fd = io().open_read(s->name);
         if (s->fd < 0) {
             if (!previous) return false;
@@ -214,12 +297,15 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
 }
 
 // Tournament of the run heads: each internal node keeps the run that lost
-// there, so the next record costs one comparison per level. Equal records go
-// to the run made first, which is what a scan from the first run would pick.
+// there, so the next record costs one comparison per level, mostly of the
+// heads' keys. Equal records go to the run made first, which is what a scan
+// from the first run would pick.
 class RunTournament {
 public:
-    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp)
-        : nodes_(std::move(nodes)), cmp_(cmp), count_(nodes_.size()), loser_(count_, NONE) {
+    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp, MsortKeyFn key)
+        : nodes_(std::move(nodes)), cmp_(cmp), key_(key), count_(nodes_.size()), heads_(count_),
+          loser_(count_, NONE) {
+        for (std::size_t r = 0; r < count_; ++r) load_head(r);
         std::vector<std::size_t> winner(2 * count_, NONE);
         for (std::size_t r = 0; r < count_; ++r) winner[count_ + r] = r;
         for (std::size_t i = count_ - 1; i >= 1; --i) {
@@ -237,6 +323,7 @@ public:
     void replay(bool exhausted) {
         std::size_t winner = champion_;
         if (exhausted) nodes_[winner] = nullptr;
+        else load_head(winner);
         for (std::size_t i = (count_ + champion_) / 2; i >= 1; i /= 2)
             if (beats(loser_[i], winner)) std::swap(loser_[i], winner);
         champion_ = nodes_[winner] ? winner : NONE;
@@ -244,49 +331,68 @@ public:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
 private:
+    void load_head(std::size_t run) {
+        heads_[run].record = subfile_of(nodes_[run])->record;
+        make_key(key_, heads_[run].record, heads_[run].key);
+    }
     bool beats(std::size_t a, std::size_t b) const {
         if (a == NONE || !nodes_[a]) return false;
         if (b == NONE || !nodes_[b]) return true;
-        int16_t c = cmp_(subfile_of(nodes_[a])->record, subfile_of(nodes_[b])->record);
+        const KeyedRecord& ha = heads_[a];
+        const KeyedRecord& hb = heads_[b];
+        if (ha.key[0] != hb.key[0]) return ha.key[0] < hb.key[0];
+        if (ha.key[1] != hb.key[1]) return ha.key[1] < hb.key[1];
+        int16_t c = cmp_(ha.record, hb.record);
         return c < 0 || (c == 0 && a < b);
     }
     std::vector<ListNode*> nodes_;  // by run order; NULL once exhausted
     RecordComparator cmp_;
+    MsortKeyFn key_;
     std::size_t count_;
+    std::vector<KeyedRecord> heads_;  // each run's head record and its key
     std::vector<std::size_t> loser_;
     std::size_t champion_ = NONE;
 };
 
-bool merge_runs(SortState& st) {
+enum class Merged { Done, Failed, Unsorted };
+
+Merged merge_runs(SortState& st, int out_fd) {
     std::vector<ListNode*> nodes;
     for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
-    RunTournament tournament(std::move(nodes), st.cmp);
+    RunTournament tournament(std::move(nodes), st.cmp, st.key);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
     std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
+    std::vector<char> previous(rs);  // a borrowed run's last record, to check its order
     for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
         ListNode* node = tournament.node(run);
         Subfile* s = subfile_of(node);
         std::memcpy(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
+        if (s->borrowed) std::memcpy(previous.data(), s->record, rs);
         if (++pending == block_records) {
-            if (!write_full(st.output.fd, out.data(), pending * rs)) return false;
+            if (!write_full(out_fd, out.data(), pending * rs)) return Merged::Failed;
             pending = 0;
         }
+        int32_t got = 1;
         if (++s->next < s->buffered) {
             s->record = s->buffer + static_cast<std::size_t>(s->next) * rs;
+        } else {
+            got = refill(s, rs);
+            if (got < 0) return Merged::Failed;
+        }
+        if (got > 0 && s->borrowed && st.cmp(previous.data(), s->record) > 0) return Merged::Unsorted;
+        if (got > 0) {
             tournament.replay(false);
             continue;
         }
-        int32_t got = refill(s, rs);
-        if (got < 0) return false;
-        tournament.replay(got == 0);
+        tournament.replay(true);
         if (got == 0) {
             subfile_discard(s);
             list_remove(&st.runs, node);
         }
     }
-    return pending == 0 || write_full(st.output.fd, out.data(), pending * rs);
+    return pending == 0 || write_full(out_fd, out.data(), pending * rs) ? Merged::Done : Merged::Failed;
 }
 
 // Copies the complete merged output over the records. Should this fail, the
@@ -308,17 +414,29 @@ bool copy_back(SortState& st, int fd, int32_t offset) {
 void msort_set_io(const MsortIo* replacement) { g_io = replacement; }
 
 uint16_t msort_random15() {
+    if (!g_random_seeded) {
+        g_random_seeded = true;
+        std::random_device entropy;
+        g_random_state = entropy() ^ static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     g_random_state = g_random_state * 1103515245u + 12345u;
     return static_cast<uint16_t>((g_random_state >> 16) & 0x7FFF);
 }
 
-void msort_reset_names() { g_random_state = 1; }
+void msort_reset_names() {
+    g_random_state = 1;
+    g_random_seeded = true;
+}
 
-int msort_make_temp_name(char* out, const char* temp_dir) {
+const char* msort_temp_dir(const char* temp_dir) {
     const char* dir = temp_dir;
     if (!dir || !*dir) dir = io().get_env("TMP");
     if (!dir || !*dir) dir = io().get_env("TEMP");
-    if (!dir) dir = "";
+    return dir ? dir : "";
+}
+
+int msort_make_temp_name(char* out, const char* temp_dir) {
+    const char* dir = msort_temp_dir(temp_dir);
     std::size_t len = std::strlen(dir);
     const char* separator = "";
     if (len > 0 && !std::strchr("\\/:", dir[len - 1])) separator = "\\";
@@ -331,11 +449,19 @@ int msort_make_temp_name(char* out, const char* temp_dir) {
 int msort_create_subfile(Subfile* subfile, const char* temp_dir) {
     std::memset(subfile, 0, sizeof *subfile);
     subfile->fd = -1;
+    subfile->temp_token = -1;
     for (int attempt = 0; attempt < MSORT_NAME_TRIES; ++attempt) {
-        if (!msort_make_temp_name(subfile->name, temp_dir)) break;  // the directory leaves no room
+        if (!msort_make_temp_name(subfile->name, temp_dir)) {
+            std::printf("\nGODREN: Temporary directory '%s' is too long for run files: at most %u characters\n",
+                        msort_temp_dir(temp_dir), static_cast<unsigned>(MSORT_TEMP_DIR_MAX));
+            subfile->name[0] = '\0';
+            subfile->temp_token = -1;
+            return 0;
+        }
         subfile->fd = io().create_new(subfile->name);
         if (subfile->fd >= 0) {
             subfile->is_open = 1;
+            subfile->temp_token = dos_temp_track(subfile->name);
             return 1;
         }
         // Only a name that is taken is worth another draw; a missing or
@@ -349,7 +475,125 @@ int msort_create_subfile(Subfile* subfile, const char* temp_dir) {
     subfile->fd = -1;
     subfile->is_open = 0;
     subfile->name[0] = '\0';
+    subfile->temp_token = -1;
     return 0;
+}
+
+namespace {
+
+// The work buffer, as large as memory lends up to MSORT_BUFFER_SIZE; 0 when
+// no buffer or a record too large for two per buffer.
+uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
+    uint32_t size = first_size;
+    while (size > MSORT_MIN_BUFFER_SIZE) {
+        st.work = static_cast<char*>(io().alloc(size));
+        if (st.work) break;
+        size /= 2;
+    }
+    if (!st.work || size / st.record_size < 2) return 0;
+    return size / st.record_size - 1;  // one record fewer than the buffer holds
+}
+
+// The sort proper. out_fd -1: the output is msort_sort_file's, made in the
+// temporary directory after the runs, or written over the single source in
+// place when the records fit the buffer.
+int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_fd, uint32_t buffer_size) {
+    list_init(&st.runs, sizeof(Subfile), LIST_MODE_COPY, 0);
+    uint64_t total = 0;
+    for (MsortSource& s : chain.sources) total += s.count;
+    if (total > UINT32_MAX / st.record_size) return sort_fail(st);
+    uint32_t count = static_cast<uint32_t>(total);
+    uint32_t max_per_run = take_work_buffer(st, buffer_size);
+    if (max_per_run == 0) return sort_fail(st);
+    if (count < max_per_run)
+        return sort_in_memory(st, chain, count, out_fd >= 0 ? out_fd : chain.sources[0].fd,
+                              out_fd >= 0 ? -1 : chain.sources[0].offset);
+
+    // Sorted sources are runs already, ahead of the runs cut from the others.
+    SourceChain unsorted;
+    uint32_t to_cut = 0;
+    for (const MsortSource& s : chain.sources) {
+        if (!s.sorted || out_fd < 0) {
+            unsorted.sources.push_back(s);
+            to_cut += s.count;
+            continue;
+        }
+        if (s.count == 0) continue;
+        Subfile borrowed{};
+        borrowed.fd = s.fd;
+        borrowed.is_open = 1;
+        borrowed.borrowed = 1;
+        borrowed.limit = s.count;
+        borrowed.temp_token = -1;
+        borrowed.ordinal = static_cast<uint32_t>(st.runs.count);
+        if (io().seek(s.fd, s.offset, SEEK_SET) != s.offset || !list_append(&st.runs, &borrowed))
+            return sort_fail(st);
+    }
+    // The run list counts in 16 bits.
+    if (to_cut > 0 && (to_cut - 1) / max_per_run + 1 + st.runs.count > static_cast<uint32_t>(INT16_MAX))
+        return sort_fail(st);
+    if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
+    io().release(st.work);
+    st.work = nullptr;
+
+    if (out_fd < 0) {
+        if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
+        st.output_live = true;
+        out_fd = st.output.fd;
+    }
+    if (!prime_runs(st, max_per_run)) return sort_fail(st);
+    Merged merged = merge_runs(st, out_fd);
+    if (merged != Merged::Done) {
+        sort_fail(st);
+        return merged == Merged::Unsorted ? -1 : 0;
+    }
+    list_clear(&st.runs);
+    return 1;
+}
+
+bool resolve_sources(const MsortSource* sources, int source_count, uint16_t record_size, SourceChain& chain) {
+    for (int i = 0; i < source_count; ++i) {
+        int64_t n = msort_source_records(sources[i], record_size);
+        if (n < 0) return false;
+        MsortSource s = sources[i];
+        s.count = static_cast<uint32_t>(n);
+        chain.sources.push_back(s);
+    }
+    return true;
+}
+
+}  // namespace
+
+int64_t msort_source_records(const MsortSource& source, uint16_t record_size) {
+    if (record_size == 0 || source.offset < 0) return -1;
+    if (source.count != 0) return source.count;
+    int32_t end = io().seek(source.fd, 0, SEEK_END);
+    if (end < 0) return -1;
+    return end > source.offset ? (end - source.offset) / record_size : 0;
+}
+
+int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_size, RecordComparator cmp,
+                  MsortKeyFn key, const char* temp_dir, int out_fd) {
+    if (record_size == 0 || !cmp || out_fd < 0 || source_count < 0) return 0;
+    SortState st;
+    st.record_size = record_size;
+    st.cmp = cmp;
+    st.key = key;
+    SourceChain chain;
+    if (!resolve_sources(sources, source_count, record_size, chain)) return 0;
+    int32_t out_start = io().seek(out_fd, 0, SEEK_CUR);
+    if (out_start < 0) return 0;
+    int result = sort_chain(st, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE);
+    if (result >= 0) return result;
+    // A source said to be sorted was not: cut every source into runs. The
+    // output is written again from the same place, to the same length.
+    for (MsortSource& s : chain.sources) s.sorted = 0;
+    SortState again;
+    again.record_size = record_size;
+    again.cmp = cmp;
+    again.key = key;
+    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) return 0;
+    return sort_chain(again, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE) == 1 ? 1 : 0;
 }
 
 int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
@@ -358,46 +602,21 @@ int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count
     SortState st;
     st.record_size = record_size;
     st.cmp = cmp;
-
-    uint32_t size = MSORT_BUFFER_SIZE;
-    while (size > MSORT_MIN_BUFFER_SIZE) {
-        st.work = static_cast<char*>(io().alloc(size));
-        if (st.work) break;
-        size /= 2;
-    }
-    if (!st.work) return 0;
-    // One record fewer than the buffer holds; a record too large for two per
-    // buffer cannot make a run at all.
-    if (size / record_size < 2) return sort_fail(st);
-    uint32_t max_per_run = size / record_size - 1;
-
-    list_init(&st.runs, sizeof(Subfile), LIST_MODE_COPY, 0);
-
-    int32_t end = io().seek(fd, 0, SEEK_END);
-    if (end < 0 || io().seek(fd, offset, SEEK_SET) != offset) return sort_fail(st);
-    if (count == 0) count = end > offset ? static_cast<uint32_t>(end - offset) / record_size : 0;
-
-    if (count < max_per_run) return sort_in_memory(st, fd, offset, count);
-
-    // The run list counts in 16 bits.
-    if ((count - 1) / max_per_run + 1 > static_cast<uint32_t>(INT16_MAX)) return sort_fail(st);
-    if (!make_runs(st, fd, count, max_per_run, temp_dir)) return sort_fail(st);
-    io().release(st.work);
-    st.work = nullptr;
-
-    if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
-    st.output_live = true;
-    if (!prime_runs(st, max_per_run) || !merge_runs(st)) return sort_fail(st);
+    SourceChain chain;
+    MsortSource source{fd, offset, count, 0};
+    if (!resolve_sources(&source, 1, record_size, chain)) return 0;
+    if (!sort_chain(st, chain, temp_dir, -1, MSORT_BUFFER_SIZE)) return 0;
+    if (!st.output_live) return 1;  // sorted in memory, in place
     if (!copy_back(st, fd, offset)) {
         io().close(st.output.fd);
-        st.output_live = false;  // keep the merged records, and say where they are
+        // Keep the merged records, and say where they are.
+        dos_temp_forget(st.output.temp_token);
+        st.output_live = false;
         std::printf("\nGODREN: Sorted records kept in '%s'\n", st.output.name);
-        return sort_fail(st);
+        return 0;
     }
     io().close(st.output.fd);
     st.output.is_open = 0;
     subfile_discard(&st.output);
-    st.output_live = false;
-    list_clear(&st.runs);
     return 1;
 }

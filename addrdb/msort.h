@@ -1,7 +1,9 @@
-// External merge sort of the fixed-size records that a binary file holds from
-// a byte offset to its end, in place. Files that fit the work buffer are
-// sorted in memory; larger ones are cut into sorted run files in a temporary
-// directory and merged back through a temporary output file.
+// External merge sort of fixed-size records. msort_sort_to sorts the records
+// of one or more files into an output handle and never writes its inputs, so
+// a caller can build a sorted file beside the one it replaces and rename it
+// over it when complete. msort_sort_file sorts a file of the caller's own in
+// place. Records that fit the work buffer are sorted in memory; more are cut
+// into sorted run files in a temporary directory and merged.
 #pragma once
 
 #include <cstddef>
@@ -48,26 +50,68 @@ struct Subfile {
     uint32_t next;           // index in buffer of the head record
     uint32_t capacity;       // records the buffer holds
     uint32_t ordinal;        // 0 for the first run made; ties go to the lower
+    int temp_token;          // removal on signals while the file exists
+    int16_t borrowed;        // 1: a caller's sorted file read as a run: neither closed nor removed
+    uint32_t limit;          // borrowed: the records it holds
 };
 
-// Sorts the records of `fd` from `offset` on. count 0 means every whole record
-// to the end of the file. temp_dir NULL takes TMP, then TEMP, then none.
-// Returns 1 sorted, 0 failed: the records are then as they were, unless
+// Optional companion of a comparator: a 128-bit key of a record (key[0] the
+// high half) such that records whose keys differ compare as their keys do;
+// records with equal keys are left to the comparator. Folding each record's
+// key once spares the comparator most calls.
+using MsortKeyFn = void (*)(const void* record, uint64_t key[2]);
+
+// Records of one input file: `count` records from byte `offset`; count 0
+// means every whole record to the end of the file (a trailing fragment
+// shorter than a record is left out).
+// A source marked sorted (a database that the builders always leave sorted)
+// is merged as a run straight from its file; should it turn out not to be
+// sorted, the sort starts over and cuts it into runs like the others.
+struct MsortSource {
+    int fd;
+    int32_t offset;
+    uint32_t count;
+    int sorted;
+};
+
+// Sorts the records of the sources, taken in order, into `out_fd` at its
+// current position. The sources are only read. 1 sorted, 0 failed (the
+// output then holds an unspecified part of the records; the caller discards
+// it). Run files are removed in either case.
+// key may be NULL.
+int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_size, RecordComparator cmp,
+                  MsortKeyFn key, const char* temp_dir, int out_fd);
+
+// Whole records a source holds (its count, or those to the end of the file);
+// -1 when the file cannot be measured.
+int64_t msort_source_records(const MsortSource& source, uint16_t record_size);
+
+// Sorts the records of `fd` from `offset` on, in place: for a file that no
+// one else reads while it is sorted (a work file). count 0 means every whole
+// record to the end of the file. temp_dir NULL takes TMP, then TEMP, then
+// none. Returns 1 sorted, 0 failed: the records are then as they were, unless
 // writing the sorted records back failed part way; the complete sorted
 // records then stay in the temporary directory, in a file named on stdout.
 int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count, RecordComparator cmp,
                     const char* temp_dir);
 
 // Clears the Subfile, names it and creates its file exclusively, drawing up to
-// MSORT_NAME_TRIES names. 1 / 0; a failure prints the run file message.
+// MSORT_NAME_TRIES names. 1 / 0; a failure prints the run file message, or
+// says that the temporary directory is too long for a run file name.
 int msort_create_subfile(Subfile* subfile, const char* temp_dir);
 
 // Fills `out` (MSORT_NAME_SIZE bytes) with the next run file name in temp_dir
 // (NULL: TMP, then TEMP, then none). Returns 0 when the name does not fit;
 // `out` then holds as much of it as fits.
 int msort_make_temp_name(char* out, const char* temp_dir);
+// The temporary directory the run files go to ("" for none).
+const char* msort_temp_dir(const char* temp_dir);
+// Longest temporary directory a run file name leaves room for.
+constexpr std::size_t MSORT_TEMP_DIR_MAX = MSORT_NAME_SIZE - 1 - 1 - 12;  // separator, "xxxxxxxx.$$$"
 
-// The 15-bit pseudo-random generator behind the names: never seeded, so every
-// run draws the same sequence. msort_reset_names restarts it (for tests).
+// The 15-bit pseudo-random generator behind the names, seeded differently in
+// every process so that builders sharing a temporary directory, or finding
+// the run files of a killed run there, draw other names.
+// msort_reset_names restarts it from a fixed seed (for tests).
 uint16_t msort_random15();
 void msort_reset_names();

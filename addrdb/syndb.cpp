@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "addrdb/alias.h"
+#include <string>
+
+#include "addrdb/beside.h"
 #include "addrdb/msort.h"
 #include "addrdb/text_compare.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 
 int16_t syndb_compare_records(const void* a, const void* b) {
     const auto* ra = static_cast<const SynonymRecord*>(a);
@@ -16,6 +19,10 @@ int16_t syndb_compare_records(const void* a, const void* b) {
     int16_t c = addrdb_compare_folded(ra->synonym, rb->synonym, SYNDB_SYNONYM_SIZE);
     if (c != 0) return c;
     return addrdb_compare_folded(ra->server, rb->server, SYNDB_SERVER_SIZE);
+}
+
+void syndb_record_key(const void* record, uint64_t key[2]) {
+    addrdb_folded_key(static_cast<const SynonymRecord*>(record)->synonym, SYNDB_SYNONYM_SIZE, key);
 }
 
 void syndb_copy_text(char* field, const char* text, std::size_t max) {
@@ -27,16 +34,39 @@ void syndb_copy_text(char* field, const char* text, std::size_t max) {
 
 namespace {
 
-// A file is taken for a synonym database when it holds a header and whole
-// records and is not plainly the alias file.
-bool looks_like_database(int handle) {
+// The build in progress: the database, locked for the whole build and only
+// read, and the work file beside it that collects this run's records. The
+// sort merges both into a second work file that then replaces the database,
+// so the database holds either its old records or the complete sorted set.
+struct SyndbBuild {
+    std::string name;
+    int database = -1;
+    std::string added_name;
+    int added = -1;
+    int added_token = -1;
+};
+SyndbBuild g_build;
+
+bool has_synonym_header(const char* header) {
+    return std::memcmp(header, SYNDB_HEADER_TEXT, sizeof SYNDB_HEADER_TEXT) == 0 ||
+           std::memcmp(header, SYNDB_BINDERY_HEADER_TEXT, sizeof SYNDB_BINDERY_HEADER_TEXT) == 0;
+}
+
+// Accepts a file whose header holds one of the two synonym header texts.
+// Whole records follow; a shorter fragment at the end, left by a run killed
+// while it wrote, is reported and left out of the sort.
+bool check_database(int handle, const char* name) {
     int32_t length = dos_handle_length(handle);
-    if (length < SYNDB_HEADER_SIZE || (length - SYNDB_HEADER_SIZE) % SYNDB_RECORD_SIZE != 0) return false;
     char header[SYNDB_HEADER_SIZE];
-    if (dos_seek(handle, 0, DOS_SEEK_SET) != 0 ||
-        dos_read(handle, header, sizeof header) != static_cast<int32_t>(sizeof header))
+    if (length < SYNDB_HEADER_SIZE || dos_seek(handle, 0, DOS_SEEK_SET) != 0 ||
+        dos_read(handle, header, sizeof header) != static_cast<int32_t>(sizeof header) ||
+        !has_synonym_header(header))
         return false;
-    return std::memcmp(header, ALIAS_HEADER_TEXT, ALIAS_HEADER_TEXT_LENGTH) != 0;
+    int32_t fragment = (length - SYNDB_HEADER_SIZE) % SYNDB_RECORD_SIZE;
+    if (fragment != 0)
+        std::printf("Warning: '%s' ends in a partial record of %d bytes, which is dropped.\n", name,
+                    static_cast<int>(fragment));
+    return true;
 }
 
 SyndbOpenResult open_failed(int handle) {
@@ -45,46 +75,137 @@ SyndbOpenResult open_failed(int handle) {
     return SYNDB_OPEN_FAILED;
 }
 
+enum class Created { Yes, Exists, Failed };
+
+// Makes the new database, holding its header only, beside its name and
+// renames it into place, so that no one finds the name with a part header.
+Created create_database(const char* name, const char* header_text) {
+    std::string work;
+    int token = -1;
+    int h = addrdb_create_beside(name, work, token);
+    if (h < 0) return Created::Failed;
+    char header[SYNDB_HEADER_SIZE] = {};
+    syndb_copy_text(header, header_text, SYNDB_HEADER_SIZE - 1);
+    bool ok = dos_write(h, header, sizeof header) == static_cast<int32_t>(sizeof header) && dos_commit(h) == 0;
+    if (dos_close(h) != 0) ok = false;
+    if (ok && dos_rename(work.c_str(), name) == 0) {
+        dos_temp_forget(token);
+        return Created::Yes;
+    }
+    bool exists = ok && dos_last_error() == DOS_ERR_FILE_EXISTS;
+    addrdb_remove_beside(work, token);
+    return exists ? Created::Exists : Created::Failed;
+}
+
+// Locks the database for the build, waiting for another builder that holds
+// it. 1 locked and still the file of that name, 0 replaced meanwhile (open
+// again), -1 failed.
+int lock_database(int handle, const char* name) {
+    if (dos_lock(handle, 0) != 0) {
+        if (dos_last_error() != DOS_ERR_LOCK_VIOLATION) return -1;
+        std::printf("Waiting for another program to finish with '%s'...\n", name);
+        std::fflush(stdout);
+        if (dos_lock(handle, 1) != 0) return -1;
+    }
+    return dos_handle_names(handle, name) ? 1 : 0;
+}
+
 }  // namespace
 
 SyndbOpenResult syndb_open_database(const char* name, const char* product, const char* header_text,
                                     int* handle) {
     *handle = -1;
-    DosFileInfo info;
-    if (dos_stat(name, &info) != 0) {
-        std::printf("\nCreating %s Synonym Database '%s'...\n", product, name);
-        int h = dos_open(name, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (h < 0) return open_failed(h);
-        char header[SYNDB_HEADER_SIZE] = {};
-        syndb_copy_text(header, header_text, SYNDB_HEADER_SIZE - 1);
-        if (dos_write(h, header, sizeof header) != static_cast<int32_t>(sizeof header)) {
-            // A database without its header would be refused by the next run.
-            dos_close(h);
-            dos_unlink(name);
-            return open_failed(-1);
+    bool told = false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        DosFileInfo info;
+        if (dos_stat(name, &info) != 0) {
+            if (!told) std::printf("\nCreating %s Synonym Database '%s'...\n", product, name);
+            told = true;
+            if (create_database(name, header_text) == Created::Failed) return open_failed(-1);
+        } else if (!told) {
+            std::printf("\nAppending to file '%s'...\n", name);
+            told = true;
         }
-        *handle = h;
+        int h = dos_open(name, DOS_OPEN_READWRITE);
+        if (h < 0) {
+            if (dos_last_error() == DOS_ERR_FILE_NOT_FOUND) continue;  // replaced while we looked
+            return open_failed(h);
+        }
+        int locked = lock_database(h, name);
+        if (locked < 0) return open_failed(h);
+        if (locked == 0) {
+            dos_close(h);
+            continue;
+        }
+        if (!check_database(h, name)) {
+            dos_close(h);
+            std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", name);
+            return SYNDB_NOT_DATABASE;
+        }
+        g_build = SyndbBuild{};
+        g_build.name = name;
+        g_build.database = h;
+        g_build.added = addrdb_create_beside(name, g_build.added_name, g_build.added_token);
+        if (g_build.added < 0) {
+            g_build.database = -1;
+            return open_failed(h);
+        }
+        *handle = g_build.added;
         return SYNDB_OPENED;
     }
-    std::printf("\nAppending to file '%s'...\n", name);
-    int h = dos_open(name, DOS_OPEN_READWRITE);
-    if (h < 0) return open_failed(h);
-    if (!looks_like_database(h)) {
-        dos_close(h);
-        std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", name);
-        return SYNDB_NOT_DATABASE;
-    }
-    if (dos_seek(h, 0, DOS_SEEK_END) < 0) return open_failed(h);
-    *handle = h;
-    return SYNDB_OPENED;
+    return open_failed(-1);
 }
 
 void syndb_print_found(int count) {
     std::printf("\n%d entr%s with synonyms found: merge-sorting...\n", count, count == 1 ? "y" : "ies");
 }
 
+namespace {
+
+// Sorts the database's records and this run's into a work file beside the
+// database and puts it in the database's place. The database is only read.
+bool sort_into_place() {
+    std::string out_name;
+    int token = -1;
+    int out = addrdb_create_beside(g_build.name, out_name, token);
+    if (out < 0) return false;
+    char header[SYNDB_HEADER_SIZE];
+    // The database was left sorted by the run that wrote it.
+    const MsortSource sources[] = {{g_build.database, SYNDB_HEADER_SIZE, 0, 1}, {g_build.added, 0, 0, 0}};
+    bool ok = dos_seek(g_build.database, 0, DOS_SEEK_SET) == 0 &&
+              dos_read(g_build.database, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
+              dos_write(out, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
+              msort_sort_to(sources, 2, SYNDB_RECORD_SIZE, syndb_compare_records, syndb_record_key, nullptr, out) == 1 &&
+              dos_commit(out) == 0;
+    if (dos_close(out) != 0) ok = false;
+    ok = ok && addrdb_replace_with(out_name, token, g_build.name.c_str()) == 0;
+    if (token >= 0) addrdb_remove_beside(out_name, token);
+    return ok;
+}
+
+}  // namespace
+
 int syndb_sort_database(int handle) {
-    if (msort_sort_file(handle, SYNDB_HEADER_SIZE, SYNDB_RECORD_SIZE, 0, syndb_compare_records, nullptr)) return 1;
+    bool ok = handle >= 0 && handle == g_build.added && g_build.database >= 0 && sort_into_place();
+    // The old database's handle goes, and with it the lock; the new file
+    // stands under the name already.
+    if (ok) {
+        dos_close(g_build.database);
+        g_build.database = -1;
+        return 1;
+    }
     std::printf("Merge sort failed. Check TEMP and TMP directories.\n");  // fixed text
     return 0;
+}
+
+void syndb_close_database(int handle) {
+    if (handle >= 0 && handle == g_build.added) {
+        dos_close(g_build.added);
+        addrdb_remove_beside(g_build.added_name, g_build.added_token);
+        g_build.added = -1;
+    } else if (handle >= 0) {
+        dos_close(handle);
+    }
+    if (g_build.database >= 0) dos_close(g_build.database);
+    g_build.database = -1;
 }

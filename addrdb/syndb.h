@@ -36,6 +36,9 @@ static_assert(sizeof(SynonymRecord) == SYNDB_RECORD_SIZE, "synonym record layout
 // RecordComparator: folded comparison of the synonyms, then of the servers.
 int16_t syndb_compare_records(const void* a, const void* b);
 
+// MsortKeyFn of syndb_compare_records: the synonym's first 16 folded bytes.
+void syndb_record_key(const void* record, uint64_t key[2]);
+
 // Copies at most `max` characters of text into a zeroed field.
 void syndb_copy_text(char* field, const char* text, std::size_t max);
 
@@ -46,14 +49,23 @@ enum SyndbOpenResult {
 };
 
 // The create-or-append step: creates the file with the header (printing the
-// creation line with the product name, "Dorvane" or "Zoriel") or opens the existing one
-// (printing the appending line). A file whose size is not the header plus
-// whole records, or that carries the alias file's header, is refused.
+// creation line with the product name, "Dorvane" or "Zoriel") or opens the
+// existing one (printing the appending line), and locks it for the whole
+// build; a second builder waits, saying so. A file that does not begin with
+// one of the two synonym header texts is refused. The database itself is
+// not written: *handle is a work file beside it that takes this run's
+// records, written at its position, until the sort.
 SyndbOpenResult syndb_open_database(const char* name, const char* product, const char* header_text,
                                     int* handle);
 
 // Prints the count line before the sort.
 void syndb_print_found(int count);
 
-// Sorts the records behind the header; 1 / 0. Prints the sort failure line.
+// Sorts the database's records and the run's records together into a new
+// file beside the database and renames it over the database; 1 / 0. Prints
+// the sort failure line; the database then holds its old records.
 int syndb_sort_database(int handle);
+
+// Ends the build: closes the handle, removes the work file, gives up the
+// lock. Records not yet sorted into the database are dropped with it.
+void syndb_close_database(int handle);

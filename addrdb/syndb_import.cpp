@@ -31,10 +31,33 @@ SyndbImportLine syndb_parse_import_line(char* line, SynonymRecord* record) {
     return SYNDB_IMPORT_RECORD;
 }
 
+namespace {
+
+// Records go out in blocks: one write per record would cost more than the
+// import itself.
+constexpr std::size_t APPEND_BLOCK_RECORDS = 400;
+
+struct AppendBlock {
+    SynonymRecord records[APPEND_BLOCK_RECORDS];
+    std::size_t count = 0;
+};
+
+bool flush_block(int handle, AppendBlock& block) {
+    const int32_t bytes = static_cast<int32_t>(block.count * sizeof(SynonymRecord));
+    block.count = 0;
+    if (bytes == 0 || dos_write(handle, block.records, static_cast<uint32_t>(bytes)) == bytes) return true;
+    std::printf("Error: unable to write to synonym database.\n");  // fixed text
+    return false;
+}
+
+}  // namespace
+
 int syndb_import_text(FILE* source, int handle) {
     char line[SYNDB_IMPORT_LINE_PIECE + 1];
     int number = 0;
     syndb_import_count = 0;
+    static AppendBlock block;
+    block.count = 0;
     while (std::fgets(line, sizeof line, source)) {
         ++number;
         SynonymRecord record;
@@ -51,11 +74,9 @@ int syndb_import_text(FILE* source, int handle) {
             continue;
         case SYNDB_IMPORT_RECORD: break;
         }
-        if (dos_write(handle, &record, sizeof record) != static_cast<int32_t>(sizeof record)) {
-            std::printf("Error: unable to write to synonym database.\n");  // fixed text
-            return 0;
-        }
+        block.records[block.count++] = record;
+        if (block.count == APPEND_BLOCK_RECORDS && !flush_block(handle, block)) return 0;
         ++syndb_import_count;
     }
-    return 1;
+    return flush_block(handle, block) ? 1 : 0;
 }

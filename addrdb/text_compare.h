@@ -31,6 +31,22 @@ inline int16_t addrdb_compare_folded(const char* a, const char* b, std::size_t w
     return 0;
 }
 
+// The first 16 folded bytes of a text field as a 128-bit number (the first
+// byte highest), zero from its NUL on: two fields whose keys differ compare
+// as addrdb_compare_folded compares them.
+inline void addrdb_folded_key(const char* field, std::size_t width, uint64_t key[2]) {
+    uint64_t half[2] = {0, 0};
+    std::size_t n = width < 16 ? width : 16;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned c = static_cast<unsigned char>(field[i]);
+        if (c == 0) break;
+        if (c - 'a' < 26u) c -= 'a' - 'A';
+        half[i / 8] |= static_cast<uint64_t>(c) << (56 - 8 * (i % 8));
+    }
+    key[0] = half[0];
+    key[1] = half[1];
+}
+
 // True when text begins with prefix, a-z folded (prefix in upper case).
 inline bool addrdb_starts_folded(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix) {

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
     syndb_print_found(syndb_record_count);
     int sorted = syndb_sort_database(syndb_database);
-    dos_close(syndb_database);
+    syndb_close_database(syndb_database);
     if (!sorted) return EXIT_WRITE_OR_SORT;
     if (searched != 1) return EXIT_SEARCH_FAILED;
     if (syndb_write_errors > 0) {

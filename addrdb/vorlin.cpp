@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         syndb_copy_text(record.server, syndb_server_name, SYNDB_SERVER_MAX);
         if (dos_write(database, &record, sizeof record) != static_cast<int32_t>(sizeof record)) {
             std::printf("Error writing to file!\n");
-            dos_close(database);
+            syndb_close_database(database);
             return EXIT_WRITE_OR_SORT;
         }
         std::printf("   User %s, synonym %s\n", record.user, record.synonym);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
     syndb_print_found(count);
     int sorted = syndb_sort_database(database);
-    dos_close(database);
+    syndb_close_database(database);
     if (!sorted) return EXIT_WRITE_OR_SORT;
     if (scan != NWE_NO_SUCH_OBJECT) return EXIT_SCAN_FAILED;
     std::printf("Synonym Database %s created successfully.\n", argv[1]);

@@ -1,8 +1,10 @@
 // Benchmark of the merge sort on a synonym database: generates a database of
-// N records (and the same records as fixed-width text lines, for comparing
-// with other sort programs), or sorts a database and prints the time taken.
+// N records (the same records as fixed-width text lines, for comparing with
+// other sort programs, and as an import text for iskeld), or sorts a
+// database as a builder does (into a file beside it that replaces it) and
+// prints the seconds taken on standard error.
 //
-//   addrdb_msort_bench generate N DATABASE LINES
+//   addrdb_msort_bench generate N DATABASE LINES IMPORT
 //   addrdb_msort_bench sort DATABASE
 #include <chrono>
 #include <cstdio>
@@ -21,11 +23,12 @@ namespace {
 const char* const kFirst[] = {"john", "Mary", "ALEX", "kim", "Lee", "sam", "Jo", "pat", "Chris", "dana"};
 const char* const kLast[] = {"smith", "Jones", "BROWN", "miller", "Davis", "garcia", "Wilson", "moore"};
 
-int generate(long count, const char* database, const char* lines) {
+int generate(long count, const char* database, const char* lines, const char* import) {
     std::mt19937 rng(12345);
     FILE* db = std::fopen(database, "wb");
     FILE* text = std::fopen(lines, "wb");
-    if (!db || !text) return 2;
+    FILE* import_text = std::fopen(import, "wb");
+    if (!db || !text || !import_text) return 2;
     char header[SYNDB_HEADER_SIZE] = {};
     std::memcpy(header, SYNDB_HEADER_TEXT, sizeof SYNDB_HEADER_TEXT - 1);
     std::fwrite(header, 1, sizeof header, db);
@@ -38,26 +41,30 @@ int generate(long count, const char* database, const char* lines) {
         std::fwrite(&r, 1, sizeof r, db);
         // synonym | user | server, padded to the field widths: 160 bytes a line.
         std::fprintf(text, "%-59s|%-47s|%-47s|%4s\n", r.synonym, r.user, r.server, "");
+        std::fprintf(import_text, "%s == %s\n", r.synonym, r.user);
     }
-    return std::fclose(db) == 0 && std::fclose(text) == 0 ? 0 : 2;
+    bool closed = std::fclose(db) == 0;
+    closed = std::fclose(text) == 0 && closed;
+    return std::fclose(import_text) == 0 && closed ? 0 : 2;
 }
 
 int sort(const char* database) {
-    int handle = dos_open(database, DOS_OPEN_READWRITE);
-    if (handle < 0) return 2;
     auto start = std::chrono::steady_clock::now();
-    int ok = msort_sort_file(handle, SYNDB_HEADER_SIZE, SYNDB_RECORD_SIZE, 0, syndb_compare_records, nullptr);
-    dos_close(handle);
+    int handle = -1;
+    if (syndb_open_database(database, "Dorvane", SYNDB_HEADER_TEXT, &handle) != SYNDB_OPENED) return 2;
+    int ok = syndb_sort_database(handle);
+    syndb_close_database(handle);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.3f\n", took.count());
+    std::fprintf(stderr, "%.3f\n", took.count());
     return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "generate") == 0) return generate(std::atol(argv[2]), argv[3], argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "generate") == 0)
+        return generate(std::atol(argv[2]), argv[3], argv[4], argv[5]);
     if (argc == 3 && std::strcmp(argv[1], "sort") == 0) return sort(argv[2]);
-    std::fprintf(stderr, "usage: %s generate N DATABASE LINES | sort DATABASE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s generate N DATABASE LINES IMPORT | sort DATABASE\n", argv[0]);
     return 1;
 }

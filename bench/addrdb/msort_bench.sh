@@ -1,31 +1,71 @@
 #!/usr/bin/env bash
-# Sorts a synonym database of N records (default 1,000,000: 160 MB) with the
-# builders' merge sort, the same records as text lines with GNU sort on one
-# thread (C locale, same key: synonym then server, a-z folded), and copies the
-# database with cp. Prints the times and the ratios.
+# Speed of the synonym database builders' sort, against GNU sort and cp:
+#  - the sort of a database of N records (default 1,000,000: 160 MB), as a
+#    builder sorts it (into a file beside it that replaces it), against GNU
+#    sort on one thread of the same records as 160-byte text lines (C locale,
+#    same key: synonym then server, a-z folded) and against cp of the file;
+#  - iskeld importing N "synonym == user" lines into a new database, end to
+#    end, against GNU sort on one thread of that import text.
+# Then the crash-safety tests at large sizes (kill points, concurrent builders).
+# Prints the times and the three ratios with their targets.
 #   bench/addrdb/msort_bench.sh BUILD_DIR [N]
 set -euo pipefail
 build="${1:?usage: msort_bench.sh BUILD_DIR [N]}"
 count="${2:-1000000}"
 bench="$build/bin/addrdb_msort_bench"
+iskeld="$build/bin/iskeld"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
-"$bench" generate "$count" "$work/SYN.DVN" "$work/syn.txt"
-cat "$work/SYN.DVN" "$work/syn.txt" >/dev/null   # warm the page cache alike
+"$bench" generate "$count" "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt"
+cat "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt" >/dev/null   # warm the page cache alike
 
-seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" | bc; }
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc; }
 
 # Best of three runs each: the machine may be shared.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
-ours=(); gnu=(); copy=()
+head -n 10000 "$work/import.txt" | sed 's/^/x/' >"$work/add.txt"
+ours=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
 for round in 1 2 3; do
-  cp "$work/SYN.DVN" "$work/run.dvn"
-  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/run.dvn")")
+  cp "$work/SYN.DVN" "$work/RUN.DVN"
+  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)")
+  # A builder's usual run: the database is sorted already (by the run before).
+  resort+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)")
+  add+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/add.txt" "$work/RUN.DVN")")
   gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")")
   copy+=("$(seconds cp "$work/SYN.DVN" "$work/copy.dvn")")
-  rm -f "$work/copy.dvn"
+  rm -f "$work/copy.dvn" "$work/NEW.DVN"
+  imp+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/import.txt" "$work/NEW.DVN")")
+  gnu_imp+=("$(seconds env LC_ALL=C sort --parallel=1 -f -T "$work/tmp" -o "$work/sorted.txt" "$work/import.txt")")
 done
-o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}")
-printf 'records %s (best of 3)\nmsort %.3f s\ngnu sort (1 thread) %.3f s\ncp %.3f s\n' "$count" "$o" "$g" "$c"
-printf 'msort / gnu sort = %.2f\nmsort / cp = %.1f\n' "$(echo "$o / $g" | bc -l)" "$(echo "$o / $c" | bc -l)"
+for f in RUN.DVN NEW.DVN; do
+  want=$((128 + 160 * count)); [ "$f" = RUN.DVN ] && want=$((want + 160 * 10000))
+  [ "$(stat -c %s "$work/$f")" -eq "$want" ] || { echo "$f has the wrong size" >&2; exit 1; }
+done
+o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}"); i=$(best "${imp[@]}"); gi=$(best "${gnu_imp[@]}")
+r=$(best "${resort[@]}"); a=$(best "${add[@]}")
+printf 'records %s (best of 3)\n' "$count"
+printf 'sort %.3f s, gnu sort (1 thread) %.3f s, cp %.3f s\n' "$o" "$g" "$c"
+printf 'iskeld %.3f s, gnu sort of its input (1 thread) %.3f s\n' "$i" "$gi"
+printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(echo "$o / $g" | bc -l)"
+printf 'sort / cp         = %.2f (target <= 4)\n' "$(echo "$o / $c" | bc -l)"
+printf 'iskeld / gnu sort = %.2f (target <= 1.2)\n' "$(echo "$i / $gi" | bc -l)"
+printf 'a builder run on the sorted database: sort %.3f s, iskeld adding 10000 lines %.3f s\n' "$r" "$a"
+printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(echo "$r / $c" | bc -l)" "$(echo "$a / $c" | bc -l)"
+
+# Crash safety at full size: iskeld adding to the database, killed at points
+# through its appends, runs, merge and final replace (DOSFS_FAULTS).
+cp "$work/RUN.DVN" "$work/KILL.DVN"; cp "$work/RUN.DVN" "$work/OLD.DVN"
+TMP="$work/tmp" "$iskeld" "$work/add.txt" "$work/KILL.DVN" >/dev/null; cp "$work/KILL.DVN" "$work/ONCE.DVN"
+# 10,000 lines: writes 1-25 append, 26 is the header, 27-51 runs, then the
+# merged records; the rename is the replace; the last removal (unlink 26)
+# and closes come after it.
+for point in write:2 write:40 write:100 write:200 rename:1 unlink:1 unlink:26; do
+  cp "$work/OLD.DVN" "$work/KILL.DVN"; rm -f "$work"/KILL.DVN.* "$work"/tmp/*
+  set +e; (DOSFS_FAULTS="$point:kill" TMP="$work/tmp" "$iskeld" "$work/add.txt" "$work/KILL.DVN" >/dev/null; exit $?) 2>/dev/null
+  rc=$?; set -e
+  if cmp -s "$work/KILL.DVN" "$work/OLD.DVN"; then state=old; elif cmp -s "$work/KILL.DVN" "$work/ONCE.DVN"; then state=complete
+  else echo "killed at $point: the database is neither old nor complete" >&2; exit 1; fi
+  TMP="$work/tmp" "$iskeld" "$work/add.txt" "$work/KILL.DVN" >/dev/null || { echo "the run after a kill at $point failed" >&2; exit 1; }
+  printf 'killed at %-10s (exit %3s): database %s; next run succeeded\n' "$point" "$rc" "$state"
+done

@@ -208,7 +208,11 @@ int dos_disk_free(int drive, DosDiskFree* out);
 // ---- Fault injection (tests) ---------------------------------------------------
 // The nth call (1-based, counted from now) of the named operation fails with
 // the given DOS error; nth 0 makes every call fail. The environment variable
-// DOSFS_FAULTS="write:2:29,open:1:5" sets the same at the first call.
+// DOSFS_FAULTS="write:2:29,open:1:5" sets the same at the first call. The
+// error DOS_FAULT_KILL ("kill" in the text) kills the process at that call
+// instead, DOS_FAULT_TERM ("term") sends it the terminate signal.
+constexpr int DOS_FAULT_KILL = -9;
+constexpr int DOS_FAULT_TERM = -15;
 enum class DosCall { Open, Read, Write, Close, Mkdir, Rmdir, Unlink, Rename, Find, Stat, Count };
 void dos_fault_set(DosCall call, int nth, int dos_error);
 void dos_fault_clear();

@@ -5,6 +5,7 @@
 #include "platform/dos/dos_host.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -63,13 +64,16 @@ int dos_fault_from_text(const char* text) {
         std::string error_text = item.substr(c2 + 1);
         if (nth_text.empty() || error_text.empty() ||
             nth_text.find_first_not_of("0123456789") != std::string::npos ||
-            error_text.find_first_not_of("0123456789") != std::string::npos ||
+            (error_text.find_first_not_of("0123456789") != std::string::npos && error_text != "kill" &&
+             error_text != "term") ||
             nth_text.size() > 9 || error_text.size() > 9)
             continue;
         int nth = std::atoi(nth_text.c_str());
         int error = std::atoi(error_text.c_str());
+        if (error_text == "kill") error = DOS_FAULT_KILL;
+        if (error_text == "term") error = DOS_FAULT_TERM;
         for (int i = 0; i < static_cast<int>(DosCall::Count); ++i) {
-            if (name == kCallNames[i] && error > 0) {
+            if (name == kCallNames[i] && error != 0) {
                 dos_fault_set(static_cast<DosCall>(i), nth, error);
                 ++taken;
             }
@@ -90,6 +94,13 @@ bool dos_fault_hit(DosCall call) {
     ++f.seen;
     if (f.nth != 0 && f.seen != f.nth) return false;
     if (f.nth != 0) f.active = false;
+    if (f.error == DOS_FAULT_KILL) {  // a crash at this very call
+#ifdef SIGKILL
+        std::raise(SIGKILL);
+#endif
+        std::_Exit(137);
+    }
+    if (f.error == DOS_FAULT_TERM) std::raise(SIGTERM);  // an interrupt at this very call
     g_last_error = f.error;
     return true;
 }

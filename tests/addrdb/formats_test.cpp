@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -253,13 +255,15 @@ TEST(SynonymImport, LinesToRecords) {
 }
 
 TEST(SynonymImport, WriteFailureStopsAtOnce) {
+    // Records go out in blocks of 400: the second block's write fails.
+    std::string source;
+    for (int i = 0; i < 1000; ++i) source += "s" + std::to_string(i) + "==U\n";
     dos_fault_set(DosCall::Write, 2, DOS_ERR_DISK_FULL);
-    Imported got = import("a==A\nb==B\nc==C\n");
+    Imported got = import(source);
     dos_fault_clear();
     EXPECT_EQ(got.result, 0);
-    EXPECT_EQ(got.count, 1);
     EXPECT_EQ(got.out, "Error: unable to write to synonym database.\n");
-    EXPECT_EQ(got.bytes, synonym_record("a", "A"));
+    EXPECT_EQ(got.bytes.size(), 400u * 160) << "the import stopped at the failed write";
 }
 
 TEST(SynonymDatabase, CreateAppendAndRefuse) {
@@ -272,18 +276,37 @@ TEST(SynonymDatabase, CreateAppendAndRefuse) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(syndb_open_database(name.c_str(), "Dorvane", SYNDB_HEADER_TEXT, &h), SYNDB_OPENED);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nCreating Dorvane Synonym Database '" + name + "'...\n");
-    dos_close(h);
+    syndb_close_database(h);
     EXPECT_EQ(testsupport::read_file(name), header);
 
-    // Another builder's header is kept; the handle stands at the end.
+    // Another builder's header is kept; the records go to a work file beside
+    // the database and join it only through the sort.
     std::string bindery(128, '\0');
     bindery.replace(0, 23, SYNDB_BINDERY_HEADER_TEXT);
     testsupport::write_file(name, bindery + synonym_record("x", "X"));
     testing::internal::CaptureStdout();
     ASSERT_EQ(syndb_open_database(name.c_str(), "Dorvane", SYNDB_HEADER_TEXT, &h), SYNDB_OPENED);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nAppending to file '" + name + "'...\n");
-    EXPECT_EQ(dos_seek(h, 0, DOS_SEEK_CUR), 288);
-    dos_close(h);
+    std::string a = synonym_record("a", "A");
+    ASSERT_EQ(dos_write(h, a.data(), 160), 160);
+    EXPECT_EQ(testsupport::read_file(name), bindery + synonym_record("x", "X"));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(syndb_sort_database(h), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    syndb_close_database(h);
+    EXPECT_EQ(testsupport::read_file(name), bindery + a + synonym_record("x", "X"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no work file is left";
+
+    // A fragment shorter than a record, left by a killed run, is dropped.
+    testsupport::write_file(name, bindery + synonym_record("x", "X") + std::string(70, 'r'));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(syndb_open_database(name.c_str(), "Dorvane", SYNDB_HEADER_TEXT, &h), SYNDB_OPENED);
+    ASSERT_EQ(syndb_sort_database(h), 1);
+    syndb_close_database(h);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nAppending to file '" + name + "'...\nWarning: '" + name +
+                  "' ends in a partial record of 70 bytes, which is dropped.\n");
+    EXPECT_EQ(testsupport::read_file(name), bindery + synonym_record("x", "X"));
 
     struct Refused {
         const char* name;
@@ -294,8 +317,9 @@ TEST(SynonymDatabase, CreateAppendAndRefuse) {
     const Refused refused[] = {
         {"empty file", ""},
         {"short header", header.substr(0, 100)},
-        {"partial record", header + std::string(100, 'r')},
         {"alias file of four records", alias + std::string(4 * 360, 'r')},
+        {"text of header and record size", std::string(288, 't')},
+        {"header text without its end mark", std::string("Dorvane Synonym Database\n") + std::string(102, '\0')},
     };
     for (const Refused& r : refused) {
         testsupport::write_file(name, r.bytes);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -372,6 +373,94 @@ TEST_F(MsortFailure, HandlePoorFromTheFifthRun) {
     expect_sorted_permutation(testsupport::read_file(path), records, 160);
     EXPECT_TRUE(directory_empty(tmp));
     EXPECT_LE(io.max_open_handles, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// msort_sort_to: a database and the records a run adds, into a new file.
+class SortTo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        io.env["TMP"] = dir.path();
+        std::mt19937 rng(21);
+        for (uint32_t i = 0; i < 1500; ++i) old_records.push_back(make_record(160, rng, i));
+        for (uint32_t i = 0; i < 900; ++i) new_records.push_back(make_record(160, rng, 5000 + i));
+    }
+    // Sorts old (marked sorted when old_sorted) and new into OUT.DB.
+    int sort(bool sort_old_first, bool old_marked_sorted) {
+        std::vector<std::string> old = old_records;
+        if (sort_old_first)
+            std::stable_sort(old.begin(), old.end(), [](const std::string& a, const std::string& b) {
+                return syndb_compare_records(a.data(), b.data()) < 0;
+            });
+        std::string added;
+        for (const auto& r : new_records) added += r;
+        testsupport::write_file(dir.file("OLD.DB"), join(old));
+        testsupport::write_file(dir.file("NEW.DB"), added);
+        int a = dos_open(dir.file("OLD.DB").c_str(), DOS_OPEN_READ);
+        int b = dos_open(dir.file("NEW.DB").c_str(), DOS_OPEN_READ);
+        int out = dos_open(dir.file("OUT.DB").c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_TRUNCATE);
+        dos_write(out, kHeader.data(), 128);
+        MsortSource sources[] = {{a, 128, 0, old_marked_sorted ? 1 : 0}, {b, 0, 0, 0}};
+        int result = msort_sort_to(sources, 2, 160, syndb_compare_records, syndb_record_key, nullptr, out);
+        dos_close(a);
+        dos_close(b);
+        dos_close(out);
+        return result;
+    }
+    std::vector<std::string> all() const {
+        std::vector<std::string> every = old_records;
+        every.insert(every.end(), new_records.begin(), new_records.end());
+        return every;
+    }
+    TempDir dir;
+    RecordingIo io;
+    std::vector<std::string> old_records, new_records;
+};
+
+TEST_F(SortTo, SortedDatabaseIsMergedStraightFromItsFile) {
+    ASSERT_EQ(sort(true, true), 1);
+    expect_sorted_permutation(testsupport::read_file(dir.file("OUT.DB")), all(), 160);
+    // Only the new records went through run files: 900 records, three runs.
+    EXPECT_EQ(io.created.size(), 3u);
+    EXPECT_EQ(testsupport::read_file(dir.file("OLD.DB")).size(), 128u + 1500 * 160) << "the input is only read";
+}
+
+TEST_F(SortTo, DatabaseSaidSortedThatIsNotIsCutIntoRuns) {
+    ASSERT_EQ(sort(false, true), 1);
+    expect_sorted_permutation(testsupport::read_file(dir.file("OUT.DB")), all(), 160);
+    ASSERT_EQ(sort(false, false), 1);
+    expect_sorted_permutation(testsupport::read_file(dir.file("OUT.DB")), all(), 160);
+    // Nothing left in the temporary directory but the sort's own files.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+}
+
+TEST_F(SortTo, EqualRecordsOfTheDatabaseComeFirst) {
+    old_records.assign(1, make_record(160, *std::make_unique<std::mt19937>(1), 1));
+    std::memcpy(&old_records[0][0], "same\0", 5);
+    old_records[0][offsetof(SynonymRecord, server)] = '\0';
+    for (auto& r : new_records) {
+        std::memcpy(&r[0], "SAME\0", 5);
+        r[offsetof(SynonymRecord, server)] = '\0';
+    }
+    ASSERT_EQ(sort(true, true), 1);
+    auto records = split_records(testsupport::read_file(dir.file("OUT.DB")), 160);
+    ASSERT_EQ(records.size(), 901u);
+    EXPECT_EQ(records[0].substr(0, 4), "same");
+}
+
+TEST(MsortNames, TemporaryDirectoryTooLongIsNamedWithTheLimit) {
+    RecordingIo io;
+    std::string dir52(52, 'd');
+    io.env["TMP"] = dir52;
+    Subfile s;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(msort_create_subfile(&s, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nGODREN: Temporary directory '" + dir52 + "' is too long for run files: at most 51 characters\n");
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ struct NetworkBuilder : ::testing::Test {
     }
     std::string database(const std::string& name = "SYN.DVN") { return testsupport::read_file(dir.file(name)); }
     bool tmp_empty() { return std::filesystem::is_empty(dir.file("tmp")); }
+    // Work files a builder left beside the database.
+    std::vector<std::string> work_files(const std::string& name = "SYN.DVN") {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".", 0) == 0) left.push_back(file);
+        }
+        return left;
+    }
 };
 
 }  // namespace addrdb_e2e

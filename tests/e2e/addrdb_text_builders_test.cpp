@@ -126,6 +126,23 @@ TEST_F(Godren, CommandLineAndOpenFailures) {
     EXPECT_FALSE(testsupport::file_exists(dir.file("ALIAS.DAT")));
 }
 
+TEST_F(Godren, RefusesToReplaceItsSourceAndKeepsTheOldFilesMode) {
+    write_file(dir.file("A.TXT"), "a==b\n");
+    for (const char* output : {"A.TXT", "./A.TXT"}) {
+        auto r = run("godren", {"A.TXT", output});
+        EXPECT_EQ(r.exit_code, 2) << output;
+        EXPECT_EQ(r.out, kGodrenBanner + "Error: the alias file '" + output + "' would replace the source file.\n");
+        EXPECT_EQ(read_file(dir.file("A.TXT")), "a==b\n");
+    }
+    namespace fs = std::filesystem;
+    write_file(dir.file("ALIAS.DAT"), alias_file({{"old", "entry"}}));
+    fs::permissions(dir.file("ALIAS.DAT"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(run("godren", {"A.TXT", "ALIAS.DAT"}).exit_code, 0);
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias_file({{"a", "b"}}));
+    EXPECT_EQ(fs::status(dir.file("ALIAS.DAT")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(Godren, FailedSortKeepsTheOldAliasFile) {
     std::string source;
     for (int i = 0; i < 300; ++i) source += "alias" + std::to_string(299 - i) + " == value\n";
@@ -264,16 +281,20 @@ TEST_F(Iskeld, CommandLineAndFileFailures) {
     EXPECT_FALSE(testsupport::file_exists(dir.file("SYN.DVN")));
 }
 
-TEST_F(Iskeld, FailedSortKeepsEveryRecord) {
+TEST_F(Iskeld, FailedSortKeepsTheOldDatabase) {
     std::string source;
     for (int i = 0; i < 500; ++i) source += "s" + std::to_string(499 - i) + " == U\n";
     write_file(dir.file("SYN.TXT"), source);
+    write_file(dir.file("OLD.TXT"), "old == O\n");
+    ASSERT_EQ(run("iskeld", {"OLD.TXT", "SYN.DVN"}).exit_code, 0);
+    const std::string before = read_file(dir.file("SYN.DVN"));
     options.env["TMP"] = dir.file("missing");
     auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_NE(r.out.find("Merge sort failed. Check TEMP and TMP directories.\n"), std::string::npos);
     EXPECT_EQ(r.out.find("successfully"), std::string::npos);
-    EXPECT_EQ(read_file(dir.file("SYN.DVN")).size(), 128u + 500 * 160);
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), before);
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"OLD.TXT", "SYN.DVN", "SYN.TXT", "tmp"}));
 }
 
 TEST_F(Iskeld, RunFilesGoToTmpThenTempThenTheCurrentDirectory) {

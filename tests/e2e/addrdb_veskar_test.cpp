@@ -145,7 +145,7 @@ TEST_F(Veskar, WriteFailuresAreCountedAndFail) {
     EXPECT_EQ(database().size(), 128u + 3 * 160);
 }
 
-TEST_F(Veskar, FailedSortKeepsTheRecords) {
+TEST_F(Veskar, FailedSortKeepsTheOldDatabase) {
     std::string tree = "ou BIG.ACME\n";
     for (int i = 0; i < 450; ++i) tree += "user U" + std::to_string(i) + ".BIG.ACME email=SMTP:u" + std::to_string(449 - i) + "@acme.com\n";
     network(tree);
@@ -153,7 +153,9 @@ TEST_F(Veskar, FailedSortKeepsTheRecords) {
     auto r = run("veskar", {"BIG.ACME", "SYN.DVN"});
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_NE(r.out.find("Merge sort failed. Check TEMP and TMP directories.\n"), std::string::npos);
-    EXPECT_EQ(database().size(), 128u + 450 * 160);
+    EXPECT_EQ(database(), synonym_header(false)) << "the database holds its old records, none";
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_TRUE(tmp_empty());
 }
 
 }  // namespace

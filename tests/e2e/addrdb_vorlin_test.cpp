@@ -138,7 +138,9 @@ TEST_F(Vorlin, WriteFailureEndsTheRun) {
     auto r = run("vorlin", {"SYN.DVN"});
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_NE(r.out.find("   User JSMITH, synonym john.smith\nError writing to file!\n"), std::string::npos) << r.out;
-    EXPECT_EQ(database(), synonym_header(true) + synonym("john.smith", "JSMITH", "SRV1"));
+    // The run's records never reached the database: it holds what it held.
+    EXPECT_EQ(database(), synonym_header(true));
+    EXPECT_TRUE(work_files().empty());
 }
 
 TEST_F(Vorlin, RefusesAFileThatIsNoSynonymDatabase) {

@@ -1,0 +1,33 @@
+// What programs that rebuild a shared file need beyond plain handles: a lock
+// held on a file for as long as the handle stays open (the share-and-lock
+// services a network's DOS client offers), committing a file's data to the
+// disk, carrying a file's access rights over to the file that replaces it,
+// and temporary files that are removed when the program is interrupted or
+// ends without removing them itself.
+#pragma once
+
+#include <cstdint>
+
+constexpr int DOS_ERR_LOCK_VIOLATION = 33;
+
+// Locks the whole file of an open handle against other programs that lock
+// it; the lock goes with the handle's close. wait 1 blocks until the lock is
+// free. 0 locked, -1 (DOS_ERR_LOCK_VIOLATION when another program holds it).
+int dos_lock(int handle, int wait);
+
+// 1 when the open handle's file is the file that path names now (a file
+// renamed over the path since the open is not), else 0.
+int dos_handle_names(int handle, const char* path);
+
+// Writes what the handle's file holds to the disk before returning. 0 / -1.
+int dos_commit(int handle);
+
+// Gives the file at `to` the host access rights of the file at `from`. 0 / -1.
+int dos_copy_access(const char* from, const char* to);
+
+// Tracks a temporary file: it is removed when the program gets an interrupt,
+// terminate or hang-up signal, or ends, while still tracked. Returns a token
+// for dos_temp_forget, or -1 when the path cannot be tracked.
+int dos_temp_track(const char* path);
+// Stops tracking (the file was removed, or has become a file to keep).
+void dos_temp_forget(int token);

@@ -1,0 +1,39 @@
+// Locks and commits over Windows host files. Windows refuses to rename over
+// an open file, so a handle always names the file it was opened on, and a
+// replacing file keeps the rights of the directory it is made in.
+#include "platform/dos/dos_share.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+
+int dos_lock(int handle, int wait) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    OVERLAPPED at = {};
+    DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (h != INVALID_HANDLE_VALUE && LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at)) return 0;
+    if (GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING)
+        dos_set_last_error(DOS_ERR_LOCK_VIOLATION);
+    else doshost::set_error_from_host();
+    return -1;
+}
+
+int dos_handle_names(int handle, const char* path) {
+    (void)handle;
+    DosFileInfo info;
+    return dos_stat(path, &info) == 0 ? 1 : 0;
+}
+
+int dos_commit(int handle) {
+    if (_commit(handle) == 0) return 0;
+    doshost::set_error_from_host();
+    return -1;
+}
+
+int dos_copy_access(const char* from, const char* to) {
+    (void)from;
+    (void)to;
+    return 0;
+}
