@@ -73,7 +73,8 @@ bool tulven_copy_mail_file(const char* source_dir, const char* mailbox, const ch
 void tulven_migrate_user(const char* server, nuint32 object_id, const char* nds_name) {
     char unc_path[TULVEN_AREA_SIZE] = "";
     char volume_path[TULVEN_AREA_SIZE] = "";
-    int resolved = nds_get_home_directory(nds_root_context, nds_name, unc_path, volume_path, nullptr, 1);
+    int resolved = nds_get_home_directory(nds_root_context, nds_name, unc_path, sizeof unc_path, volume_path,
+                                          sizeof volume_path, nullptr, 0, 1);
     if (resolved == NDS_HOME_TOO_LONG) {
         std::fputs("   - NDS home directory path too long - no action taken.\n", stdout);
         return;

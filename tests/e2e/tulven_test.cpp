@@ -94,6 +94,68 @@ TEST(Tulven, NameThatCannotStepFurtherIsReportedNotCopied) {
     EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/9.KTR")), "already here");
 }
 
+// Home directories around the 127 characters of Tulven's path areas: the
+// NetWare form, the UNC form, the mailbox path (the UNC form and "\KOLVA") and
+// the path of each file in it must fit. A long server name makes the UNC form
+// much longer than the NetWare form.
+enum class HomeOutcome { Copied, FilePathTooLong, HomeTooLong };
+
+struct HomeCase {
+    const char* name;
+    std::string server;
+    size_t name_length;   // of the user's directory under USERS
+    HomeOutcome outcome;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+
+class TulvenHome : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(TulvenHome, PathsFitOrTheUserIsLeftAlone) {
+    const HomeCase& c = GetParam();
+    const std::string dir = "USERS\\" + std::string(c.name_length, 'H');
+    NwNetwork net("tree T\norg ACME\nserver SRV1 in=ACME\n" +
+                  (c.server == "SRV1" ? std::string() : "server " + c.server + " in=ACME\n") +
+                  "user ADMIN.ACME\nworkstation context=ACME user=ADMIN.ACME server=SRV1\n"
+                  "user JOE.ACME home=" + c.server + "/SYS:" + dir + "\n"
+                  "dir " + c.server + "/SYS:" + dir + "\\KOLVA\n"
+                  "bindery SRV1 user JOE id=01000025 nds=JOE.ACME maildir\n"
+                  "file SRV1/SYS:MAIL\\1000025\\A.KTR \"for joe\"\n");
+    auto result = net.run("tulven", {"JOE"});
+    std::string expected = "Bindery user 'JOE' = NDS user 'JOE.ACME'.\n";
+    if (c.outcome == HomeOutcome::HomeTooLong) {
+        expected += "   - NDS home directory path too long - no action taken.\n";
+    } else {
+        expected += "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000025\n"
+                    "   Copying mail TO:    \\\\" + c.server + "\\SYS\\" + dir + "\\KOLVA\n";
+        expected += c.outcome == HomeOutcome::Copied
+                        ? "   1 mail files copied.\n"
+                        : "   Warning: path too long for 'A.KTR'; not copied.\n   0 mail files copied.\n";
+    }
+    EXPECT_EQ(after_banner(result.out, kBannerEnd), expected) << result.err;
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string copy = net.volume(c.server, "SYS", "USERS/" + std::string(c.name_length, 'H') + "/KOLVA/A.KTR");
+    EXPECT_EQ(testsupport::file_exists(copy), c.outcome == HomeOutcome::Copied);
+}
+
+// "\\SRV1\SYS\USERS\" is 17 characters, "SYS:USERS\" 10, "\KOLVA\A.KTR" 12;
+// a 47-character server name adds 43 to the UNC form.
+const std::string kLongServer(47, 'S');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, TulvenHome,
+    ::testing::Values(HomeCase{"FilePathOf127", "SRV1", 98, HomeOutcome::Copied},
+                      HomeCase{"FilePathOf128", "SRV1", 99, HomeOutcome::FilePathTooLong},
+                      HomeCase{"MailboxPathOf127", "SRV1", 104, HomeOutcome::FilePathTooLong},
+                      HomeCase{"MailboxPathOf128", "SRV1", 105, HomeOutcome::HomeTooLong},
+                      HomeCase{"UncFormOf128", "SRV1", 111, HomeOutcome::HomeTooLong},
+                      HomeCase{"UncFormOf134NetWareFormOf127", "SRV1", 117, HomeOutcome::HomeTooLong},
+                      HomeCase{"NetWareFormOf128", "SRV1", 118, HomeOutcome::HomeTooLong},
+                      HomeCase{"LongServerFilePathOf127", kLongServer, 55, HomeOutcome::Copied},
+                      HomeCase{"LongServerUncFormOf160NetWareFormOf110", kLongServer, 100, HomeOutcome::HomeTooLong},
+                      HomeCase{"LongServerUncFormOf200", kLongServer, 140, HomeOutcome::HomeTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Tulven, EveryKindOfUserInOneRun) {
     NwNetwork net(network_fixture());
     auto result = net.run("tulven", {"*"});
