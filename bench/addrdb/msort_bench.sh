@@ -14,7 +14,10 @@ mkdir "$work/tmp"
 "$bench" generate "$count" "$work/SYN.DVN" "$work/syn.txt"
 cat "$work/SYN.DVN" "$work/syn.txt" >/dev/null   # warm the page cache alike
 
-seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" | bc; }
+# Arithmetic on seconds with nanoseconds, without bc (not installed on every
+# machine): awk does the sums.
+calc() { awk "BEGIN { print $1 }"; }
+seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); calc "$e - $s"; }
 
 # Best of three runs each: the machine may be shared.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
@@ -28,4 +31,4 @@ for round in 1 2 3; do
 done
 o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}")
 printf 'records %s (best of 3)\nmsort %.3f s\ngnu sort (1 thread) %.3f s\ncp %.3f s\n' "$count" "$o" "$g" "$c"
-printf 'msort / gnu sort = %.2f\nmsort / cp = %.1f\n' "$(echo "$o / $g" | bc -l)" "$(echo "$o / $c" | bc -l)"
+printf 'msort / gnu sort = %.2f\nmsort / cp = %.1f\n' "$(calc "$o / $g")" "$(calc "$o / $c")"
