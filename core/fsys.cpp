@@ -85,6 +85,44 @@ int16_t fsys_copy_output = 0;
 char fsys_program_dir[FSYS_PATH_SIZE] = "";
 #endif
 
+namespace {
+
+// Copies the open source to out through one heap buffer; false on a read or
+// write error. Closes neither handle.
+bool copy_handle(int in, int out) {
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[FSYS_COPY_BUFFER]);
+    if (!buffer) return false;
+    for (;;) {
+        int32_t got = dos_read(in, buffer.get(), FSYS_COPY_BUFFER);
+        if (got < 0) return false;
+        if (got > 0 && dos_write(out, buffer.get(), static_cast<uint32_t>(got)) != got) return false;
+        if (static_cast<uint32_t>(got) < FSYS_COPY_BUFFER) return true;
+    }
+}
+
+}  // namespace
+
+int fsys_copy_new_file(const char* dest, const char* src) {
+    if (!dest || !src) return 0;
+    int in = dos_open(src, DOS_OPEN_READ);
+    if (in < 0) return 0;
+    std::string temp;
+    int out = create_beside(dest, temp);
+    if (out < 0) {
+        dos_close(in);
+        return 0;
+    }
+    bool ok = copy_handle(in, out);
+    dos_close(in);
+    if (dos_close(out) != 0) ok = false;
+    // The rename never replaces: a name taken since the caller chose it
+    // keeps its file, and the caller learns that the name is taken.
+    if (ok && dos_rename(temp.c_str(), dest) == 0) return 1;
+    const bool taken = ok && dos_last_error() == DOS_ERR_FILE_EXISTS;
+    dos_unlink(temp.c_str());
+    return taken ? FSYS_COPY_NAME_TAKEN : 0;
+}
+
 int fsys_copy_file(const char* dest, const char* src) {
 #ifdef FSYS_TULVEN_BUILD
     if (!dest) return 0;   // this build always copies to a named file

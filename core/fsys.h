@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_set>
 
 // Bytes that fsys_copy_file reads and writes at a time.
 constexpr uint32_t FSYS_COPY_BUFFER = 20480;
@@ -35,8 +37,25 @@ extern char fsys_program_dir[FSYS_PATH_SIZE];
 // dest and takes its name only when complete: a failed copy leaves dest as it
 // was, and no partial file.
 int fsys_copy_file(const char* dest, const char* src);
+// Copies src to dest, a name that must not exist yet: 1 copied; 0 failed;
+// FSYS_COPY_NAME_TAKEN when dest exists, which is left as it is. The copy is
+// written beside dest and takes its name only when complete.
+constexpr int FSYS_COPY_NAME_TAKEN = -1;
+int fsys_copy_new_file(const char* dest, const char* src);
 // 1 when a and b are one existing file (by the file's identity), else 0.
 int fsys_same_file(const char* a, const char* b);
+// The names of a directory's entries (files and subdirectories, hidden and
+// system ones too), read with one directory search, so that many names can
+// each be tested with one look. Names compare without regard to case, as the
+// DOS file services match them.
+struct FsysNameSet {
+    std::unordered_set<std::string> upper_names;
+};
+// The names in dir; a directory that cannot be searched gives no names.
+FsysNameSet fsys_read_names(const char* dir);
+bool fsys_has_name(const FsysNameSet& names, const char* name);
+void fsys_add_name(FsysNameSet& names, const char* name);
+
 // FSYS_KIND_MISSING, FSYS_KIND_FILE or FSYS_KIND_DIRECTORY. A drive root
 // ("F:\") is a directory when the drive exists; a path ending in a separator
 // is missing; wildcards match as in a DOS directory search.

@@ -108,8 +108,9 @@ void report_unusable(const char* user, int code) {
 
 }  // namespace
 
-int nds_get_home_directory(NWDSContextHandle context, const char* user, char* unc_path, char* volume_path,
-                           char* server_name, int attach) {
+int nds_get_home_directory(NWDSContextHandle context, const char* user, char* unc_path, size_t unc_size,
+                           char* volume_path, size_t volume_size, char* server_name, size_t server_size,
+                           int attach) {
     HostPath host;
     if (NDS_get_path(context, user, "Home Directory", nullptr, host.path, sizeof host.path, host.volume,
                      sizeof host.volume) != 1) {
@@ -128,7 +129,10 @@ int nds_get_home_directory(NWDSContextHandle context, const char* user, char* un
     }
 
     // From here on the outputs are empty unless every form is built whole.
-    unc_path[0] = '\0';
+    // An area too small even for the empty text takes nothing.
+    if (volume_path != nullptr && volume_size == 0) volume_path = nullptr;
+    if (server_name != nullptr && server_size == 0) server_name = nullptr;
+    if (unc_size > 0) unc_path[0] = '\0';
     if (volume_path != nullptr) volume_path[0] = '\0';
     if (server_name != nullptr) server_name[0] = '\0';
 
@@ -146,20 +150,22 @@ int nds_get_home_directory(NWDSContextHandle context, const char* user, char* un
         return NDS_HOME_VOLUME_ROOT;
     }
 
-    char unc[HOME_UNC_PATH_SIZE];
-    char netware[HOME_VOLUME_PATH_SIZE];
-    char server[HOME_SERVER_NAME_SIZE];
-    if (!copy_whole(server, sizeof server, host.server) ||
-        !format_into(unc, sizeof unc, "\\\\%s\\%s\\%s", host.server, host.resource, host.path) ||
-        !format_into(netware, sizeof netware, "%s:%s", host.resource, skip_leading_separator(host.path))) {
+    // Each form is built in an area as large as any value NDS hands back,
+    // then handed over only when it fits the caller's area whole.
+    char unc[3 * VALUE_AREA + 8];
+    char netware[2 * VALUE_AREA + 2];
+    if (!format_into(unc, sizeof unc, "\\\\%s\\%s\\%s", host.server, host.resource, host.path) ||
+        !format_into(netware, sizeof netware, "%s:%s", host.resource, skip_leading_separator(host.path)) ||
+        std::strlen(unc) >= unc_size || (volume_path != nullptr && std::strlen(netware) >= volume_size) ||
+        (server_name != nullptr && std::strlen(host.server) >= server_size)) {
         report_unusable(user, NDS_HOME_TOO_LONG);
         return NDS_HOME_TOO_LONG;
     }
     text_strupr(netware);
 
-    std::strcpy(unc_path, unc);
-    if (volume_path != nullptr) std::strcpy(volume_path, netware);
-    if (server_name != nullptr) std::strcpy(server_name, server);
+    copy_whole(unc_path, unc_size, unc);
+    if (volume_path != nullptr) copy_whole(volume_path, volume_size, netware);
+    if (server_name != nullptr) copy_whole(server_name, server_size, host.server);
     return NDS_HOME_OK;
 }
 

@@ -32,12 +32,14 @@ constexpr int NDS_HOME_NO_HOST_SERVER = -3;      // volume has no "Host Server"
 constexpr int NDS_HOME_TOO_LONG = -4;            // a form does not fit its area
 constexpr int NDS_HOME_VOLUME_ROOT = -5;         // the home directory is a volume's root
 
-// Resolves the user's home directory into unc_path (HOME_UNC_PATH_SIZE bytes),
-// volume_path (HOME_VOLUME_PATH_SIZE, may be NULL outside the command-line
-// builds) and server_name (HOME_SERVER_NAME_SIZE, may be NULL); with the attach
-// flag the workstation attaches to the server. The context is the one the
-// caller chose for the name. A result below 1 means the user has no usable
-// home directory; then the outputs are empty or as they were, never partial.
+// Resolves the user's home directory into unc_path, volume_path (may be NULL
+// outside the command-line builds) and server_name (may be NULL), each an
+// area of the size given with it (HOME_UNC_PATH_SIZE, HOME_VOLUME_PATH_SIZE
+// and HOME_SERVER_NAME_SIZE hold every home directory the system serves);
+// with the attach flag the workstation attaches to the server. The context is
+// the one the caller chose for the name. A result below 1 means the user has
+// no usable home directory; then the outputs are empty or as they were, never
+// partial. A form that does not fit its area whole gives NDS_HOME_TOO_LONG.
 //  - The full build reports its own failures (-4, -5) through nds_report_error;
 //    the attribute reader reports failed reads; a failed attach is no failure.
 //  - Ornell's build writes one diagnostic line through the program's output
@@ -46,8 +48,9 @@ constexpr int NDS_HOME_VOLUME_ROOT = -5;         // the home directory is a volu
 //    failed, %X / %d" (result 0), "Home directory of '%s' does not fit the path
 //    areas" (-4), "Home directory of '%s' is the root of its volume" (-5).
 //  - Tulven's build reports nothing.
-int nds_get_home_directory(NWDSContextHandle context, const char* user, char* unc_path, char* volume_path,
-                           char* server_name, int attach);
+int nds_get_home_directory(NWDSContextHandle context, const char* user, char* unc_path, size_t unc_size,
+                           char* volume_path, size_t volume_size, char* server_name, size_t server_size,
+                           int attach);
 
 #if !NDS_DOS_BUILD
 // Where a user's mailbox lives.

@@ -282,18 +282,18 @@ int mbox_make_for_user(const char* user, const char* trustee, MailboxRightsFlags
     const char* complete_line = "OK - mailbox is ready for use.\n";
     const char* incomplete_line = "Failed - mailbox not complete.\n";
 #endif
-    char unc_path[256] = "";
-    char volume_path[128] = "";
-    char server_name[50] = "";
-    int resolved = nds_get_home_directory(context, user, unc_path, volume_path, server_name, 1);
-    if (resolved < 1 || unc_path[0] == '\0') {
+    HomeDirectoryPaths home{};
+    int resolved = nds_get_home_directory(context, user, home.unc_path, sizeof home.unc_path, home.volume_path,
+                                          sizeof home.volume_path, home.server_name, sizeof home.server_name, 1);
+    if (resolved < 1 || home.unc_path[0] == '\0') {
         mbox_print("%s", mbox_no_home_line(resolved));
 #ifndef MBOX_BUILD_ORNELL
         mbox_print("%s", incomplete_line);
 #endif
         return 0;
     }
-    int complete = mbox_make_mailbox(context, user, unc_path, volume_path, server_name, trustee, flags);
+    int complete =
+        mbox_make_mailbox(context, user, home.unc_path, home.volume_path, home.server_name, trustee, flags);
     mbox_print("%s", complete == 1 ? complete_line : incomplete_line);
     return complete;
 }

@@ -4,7 +4,8 @@
 //
 // One source, two builds: the configurator's (library mailbox_brasko) prints
 // through app_print; Ornell's (mailbox_ornell, MBOX_BUILD_ORNELL) prints to
-// standard output with its own wording and reports failures under -d.
+// standard output with its own wording. Failures are reported through the
+// output routine the program sets (mbox_report.h).
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,24 @@
-// mbox_report_failure in its two builds: silent in the configurator, a -d
-// diagnostic line in Ornell (compiled with MBOX_BUILD_ORNELL).
+// mbox_report_failure: "%d: %s failure (%X / %d)" with the result of the call
+// that failed, through the program's output routine.
 #include "mailbox/mbox_report.h"
 
-#ifdef MBOX_BUILD_ORNELL
+#include <cstdio>
+
 #include "core/nds_attr.h"
-#include "tools/ornell_diag.h"
+
+namespace {
+
+MboxReportFn report_output = nullptr;
+
+}  // namespace
+
+void mbox_set_report_output(MboxReportFn output) { report_output = output; }
 
 void mbox_report_failure(int16_t code, const char* api_name) {
+    if (report_output == nullptr) return;
     // The result shows as the 16-bit word it is on the wire: -601 is FDA7.
-    ornell_diag_printf("%d: %s failure (%X / %d)", code, api_name,
-                       static_cast<unsigned>(static_cast<uint16_t>(nds_last_error)),
-                       static_cast<int>(nds_last_error));
+    char text[256];
+    std::snprintf(text, sizeof text, "%d: %s failure (%X / %d)", code, api_name,
+                  static_cast<unsigned>(static_cast<uint16_t>(nds_last_error)), static_cast<int>(nds_last_error));
+    report_output(text);
 }
-#else
-void mbox_report_failure(int16_t, const char*) {}
-#endif

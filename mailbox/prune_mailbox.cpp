@@ -43,43 +43,44 @@ void print_candidate(const DosFindData& file) {
               (file.wr_time >> 11) & 31, (file.wr_time >> 5) & 63, static_cast<unsigned long>(file.size));
 }
 
-// A name under which the message can go into the destination: its own name
-// when free, else one of random hexadecimal names. false when all are taken.
-bool free_name(const char* destination, const char* own_name, char (&target)[MAIL_FILE_PATH_SIZE]) {
+// Copies the message into the destination under its own name when free,
+// else under one of random hexadecimal names: PRUNE_MAX_NAME_TRIES names in
+// all, each tested against the destination's names with one look. A dry run
+// only looks for the name.
+void relocate(const char* source_file, const DosFindData& file, const char* destination, FsysNameSet& taken,
+              uint32_t criteria, bool move) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     char name[DOS_NAME_MAX];
-    std::snprintf(name, sizeof name, "%s", own_name);
+    std::snprintf(name, sizeof name, "%s", file.name);
     for (int tries = 0; tries < PRUNE_MAX_NAME_TRIES; ++tries) {
-        if (fsys_join_path(target, destination, name, sizeof target)[0] != '\0' &&
-            fsys_path_kind(target) == FSYS_KIND_MISSING)
-            return true;
-        std::snprintf(name, sizeof name, "%s.KTR", fsys_random_name());
-    }
-    return false;
-}
-
-void relocate(const char* source_file, const DosFindData& file, const char* destination, uint32_t criteria,
-              bool move) {
-    char target[MAIL_FILE_PATH_SIZE];
-    if (!free_name(destination, file.name, target)) {
-        app_print("** FILENAME COLLISION!\n");
+        if (tries > 0) std::snprintf(name, sizeof name, "%s.KTR", fsys_random_name());
+        char target[MAIL_FILE_PATH_SIZE];
+        if (fsys_has_name(taken, name) || fsys_join_path(target, destination, name, sizeof target)[0] == '\0')
+            continue;
+        if (criteria & PRUNE_DRY_RUN) {
+            app_print("file %s simulated.\n", move ? "move" : "copy");
+            return;
+        }
+        const int copied = fsys_copy_new_file(target, source_file);
+        if (copied == FSYS_COPY_NAME_TAKEN) {   // a message of that name arrived meanwhile
+            fsys_add_name(taken, name);
+            continue;
+        }
+        if (copied != 1) {
+            app_print("** FILE COPY FAILED!\n");
+            return;
+        }
+        fsys_add_name(taken, name);
+        // A source that stays behind is said so: the message is then in both
+        // mailboxes, and "moved" would not be true.
+        if (move && dos_unlink(source_file) != 0) {
+            app_print("file copied, ** FILE DELETE FAILED!\n");
+            return;
+        }
+        app_print("file %s.\n", move ? "moved" : "copied");
         return;
     }
-    if (criteria & PRUNE_DRY_RUN) {
-        app_print("file %s simulated.\n", move ? "move" : "copy");
-        return;
-    }
-    if (fsys_copy_file(target, source_file) != 1) {
-        app_print("** FILE COPY FAILED!\n");
-        return;
-    }
-    // A source that stays behind is said so: the message is then in both
-    // mailboxes, and "moved" would not be true.
-    if (move && dos_unlink(source_file) != 0) {
-        app_print("file copied, ** FILE DELETE FAILED!\n");
-        return;
-    }
-    app_print("file %s.\n", move ? "moved" : "copied");
+    app_print("** FILENAME COLLISION!\n");
 }
 
 void delete_file(const char* source_file, uint32_t criteria) {
@@ -127,6 +128,10 @@ int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, in
         app_print("  Will %s candidate messages.\n", dry_run ? "simulate deleting" : "delete");
     }
 
+    // The destination's names are read once; each name tried is then one look.
+    FsysNameSet taken;
+    if (relocating) taken = fsys_read_names(destination);
+
     mail_each_file(source, "*.KTR", [&](const DosFindData& file) {
         const int32_t time = txt_dos_datetime_to_time(file.wr_date, file.wr_time);
         if (time == -1) {
@@ -146,7 +151,7 @@ int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, in
             return true;
         }
         if (relocating)
-            relocate(source_file, file, destination, criteria, move);
+            relocate(source_file, file, destination, taken, criteria, move);
         else if (action == PRUNE_ACTION_DELETE)
             delete_file(source_file, criteria);
         return true;

@@ -18,8 +18,9 @@ namespace {
 constexpr size_t STATS_PATH_SIZE = 128;
 
 unsigned long ul(uint32_t value) { return value; }
+unsigned long long ull(uint64_t value) { return value; }
 
-const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
+const char* plural(uint64_t n) { return n == 1 ? "" : "s"; }
 
 template <typename T>
 int column_of(T value, const T (&limits)[STATS_COLUMNS - 1]) {
@@ -46,10 +47,11 @@ void count_size(StatsTally& tally, uint32_t size, const uint32_t (&limits)[STATS
 }
 
 // A column's share of the space, in whole percent; 0 when there is no space
-// to share (every file empty).
-unsigned long percent(uint32_t bytes, uint32_t total) {
+// to share (every file empty). A column holds at most the total, far below
+// 2^64 / 100 for any mailbox.
+unsigned long percent(uint64_t bytes, uint64_t total) {
     if (total == 0) return 0;
-    return static_cast<unsigned long>(static_cast<uint64_t>(bytes) * 100u / total);
+    return static_cast<unsigned long>(bytes * 100u / total);
 }
 
 void print_counts(const uint32_t (&count)[STATS_COLUMNS]) {
@@ -57,7 +59,7 @@ void print_counts(const uint32_t (&count)[STATS_COLUMNS]) {
               ul(count[4]), ul(count[5]));
 }
 
-void print_percentages(const uint32_t (&bytes)[STATS_COLUMNS], uint32_t total, const char* end) {
+void print_percentages(const uint64_t (&bytes)[STATS_COLUMNS], uint64_t total, const char* end) {
     app_print("    %lu%%\t%lu%%\t%lu%%\t%lu%%\t%lu%%\t%lu%%%s", percent(bytes[0], total), percent(bytes[1], total),
               percent(bytes[2], total), percent(bytes[3], total), percent(bytes[4], total),
               percent(bytes[5], total), end);
@@ -96,8 +98,8 @@ void report_new_mail(const char* mailbox) {
         app_print("(None)\n");
         return;
     }
-    app_print("%lu message%s occupying %lu byte%s.\n", ul(tally.files), plural(tally.files), ul(tally.total_bytes),
-              plural(tally.total_bytes));
+    app_print("%lu message%s occupying %llu byte%s.\n", ul(tally.files), plural(tally.files),
+              ull(tally.total_bytes), plural(tally.total_bytes));
     app_print("    Smallest: %lu bytes, largest: %lu bytes\n", ul(tally.smallest), ul(tally.largest));
     app_print("    New mail folder messages by number and %% space used:\n");
     app_print("    <5k\t<10k\t<50k\t<100k\t<1MB\t>1MB\n");
@@ -117,7 +119,7 @@ void report_folders(const char* mailbox) {
         return true;
     });
     // The index files count towards the space used, not towards the table.
-    const uint32_t folder_bytes = tally.total_bytes;
+    const uint64_t folder_bytes = tally.total_bytes;
     mail_each_file(mailbox, "*.QZI", [&](const DosFindData& file) {
         tally.total_bytes += file.size;
         return true;
@@ -126,8 +128,8 @@ void report_folders(const char* mailbox) {
         app_print("(None)\n");
         return;
     }
-    app_print("%lu folder%s occupying %lu byte%s.\n", ul(tally.files), plural(tally.files), ul(tally.total_bytes),
-              plural(tally.total_bytes));
+    app_print("%lu folder%s occupying %llu byte%s.\n", ul(tally.files), plural(tally.files),
+              ull(tally.total_bytes), plural(tally.total_bytes));
     app_print("    Smallest: %lu bytes, largest: %lu bytes\n", ul(tally.smallest), ul(tally.largest));
     app_print("    Folders by number and %% space used:\n");
     app_print("    <50k\t<100k\t<500k\t<1MB\t<5MB\t>5MB\n");

@@ -34,8 +34,9 @@ void ornell_print_usage() {
         stdout);
 }
 
-// The NDS routines' diagnostic lines go where Ornell's own go.
-void ornell_nds_output(const char* text) { ornell_diag_printf("%s", text); }
+// The NDS routines' and the mailbox maker's diagnostic lines go where
+// Ornell's own go.
+void ornell_diag_output(const char* text) { ornell_diag_printf("%s", text); }
 
 // Reports a failed NDS set-up; false when set-up succeeded.
 bool ornell_setup_failed(int result) {
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     std::printf("\n%s", "ORNELL v1.10: NDS-mode mailbox management utility for Tandril Mail.\n");
 
     NWCallsInit(nullptr, nullptr);  // a missing client shows in the NDS set-up
-    nds_set_output(ornell_nds_output);
+    nds_set_output(ornell_diag_output);
+    mbox_set_report_output(ornell_diag_output);
     nds_set_step_report(mbox_report_failure);
     if (ornell_setup_failed(nds_init())) return 0;
 

@@ -17,9 +17,18 @@ namespace {
 // Path and name areas of the DOS program: 127 characters each.
 constexpr size_t TULVEN_AREA_SIZE = 128;
 
+// out = dir, '\' and name; false (out empty) when that does not fit the area.
 bool tulven_join(char* out, const char* dir, const char* name) {
-    int written = std::snprintf(out, TULVEN_AREA_SIZE, "%s\\%s", dir, name);
-    return written > 0 && static_cast<size_t>(written) < TULVEN_AREA_SIZE;
+    const size_t dir_length = std::strlen(dir);
+    const size_t name_length = std::strlen(name);
+    if (dir_length + 1 + name_length >= TULVEN_AREA_SIZE) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, dir, dir_length);
+    out[dir_length] = '\\';
+    std::memcpy(out + dir_length + 1, name, name_length + 1);
+    return true;
 }
 
 // Files of the bindery mail directory that belong to the login, not to mail.
@@ -33,16 +42,37 @@ bool tulven_is_login_file(const char* name) {
     return tulven_same_name(name, "LOGIN") || tulven_same_name(name, "LOGIN.OS2");
 }
 
-// Copies one mail file; returns true when it was copied.
-bool tulven_copy_mail_file(const char* source_dir, const char* mailbox, const char* file_name) {
+// The characters a DOS file name may begin with, in code order. A clash
+// steps the name's first character through them.
+constexpr char TULVEN_FIRST_CHARS[] = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~";
+
+// The first character that follows c in the step's direction (compared as a
+// signed 8-bit character, as the step itself is chosen), or 0 when the
+// characters run out.
+char tulven_next_first_char(char c, int step) {
+    const int from = static_cast<signed char>(c);
+    constexpr int count = static_cast<int>(sizeof TULVEN_FIRST_CHARS) - 1;
+    if (step > 0) {
+        for (int i = 0; i < count; ++i)
+            if (TULVEN_FIRST_CHARS[i] > from) return TULVEN_FIRST_CHARS[i];
+    } else {
+        for (int i = count - 1; i >= 0; --i)
+            if (TULVEN_FIRST_CHARS[i] < from) return TULVEN_FIRST_CHARS[i];
+    }
+    return 0;
+}
+
+// Copies one mail file under its name in upper case, or under the first free
+// name its clashes step to; returns true when it was copied. taken holds the
+// mailbox's names and gets the name the file is copied under.
+bool tulven_copy_mail_file(const char* source_dir, const char* mailbox, FsysNameSet& taken, const char* file_name) {
     char new_name[TULVEN_AREA_SIZE];
     size_t length = std::strlen(file_name);
     if (length >= sizeof new_name) return false;
     for (size_t i = 0; i <= length; ++i)
         new_name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(file_name[i])));
     // A clash steps the first character towards the middle of the alphabet:
-    // up from A..M, down from N..Z (a signed comparison, as the DOS program
-    // made it). It stops before leaving the letters or digits.
+    // up from names at or below M, down from the others.
     const int step = static_cast<signed char>(new_name[0]) <= 'M' ? 1 : -1;
 
     char source[TULVEN_AREA_SIZE];
@@ -51,29 +81,36 @@ bool tulven_copy_mail_file(const char* source_dir, const char* mailbox, const ch
         std::printf("   Warning: path too long for '%s'; not copied.\n", file_name);
         return false;
     }
-    DosFileInfo info;
-    while (dos_stat(target, &info) == 0) {
-        std::printf("   Warning: name clash on '%s'; name adjusted.\n", new_name);
-        char stepped = static_cast<char>(new_name[0] + step);
-        if (!std::isalnum(static_cast<unsigned char>(stepped))) {
+    for (;;) {
+        if (!fsys_has_name(taken, new_name)) {
+            const int copied = fsys_copy_new_file(target, source);
+            if (copied == 1) {
+                fsys_add_name(taken, new_name);
+                return true;
+            }
+            if (copied != FSYS_COPY_NAME_TAKEN) {
+                std::printf("   Warning: file error copying '%s'.\n", file_name);
+                return false;
+            }
+            fsys_add_name(taken, new_name);  // a file of that name arrived meanwhile
+        }
+        const char stepped = tulven_next_first_char(new_name[0], step);
+        if (stepped == 0) {
             std::printf("   Warning: no free name for '%s'; not copied.\n", file_name);
             return false;
         }
+        std::printf("   Warning: name clash on '%s'; name adjusted.\n", new_name);
         new_name[0] = stepped;
         tulven_join(target, mailbox, new_name);
     }
-    if (fsys_copy_file(target, source) != 1) {
-        std::printf("   Warning: file error copying '%s'.\n", file_name);
-        return false;
-    }
-    return true;
 }
 
 // The mail of one bindery user whose NDS name is known.
 void tulven_migrate_user(const char* server, nuint32 object_id, const char* nds_name) {
     char unc_path[TULVEN_AREA_SIZE] = "";
     char volume_path[TULVEN_AREA_SIZE] = "";
-    int resolved = nds_get_home_directory(nds_root_context, nds_name, unc_path, volume_path, nullptr, 1);
+    int resolved = nds_get_home_directory(nds_root_context, nds_name, unc_path, sizeof unc_path, volume_path,
+                                          sizeof volume_path, nullptr, 0, 1);
     if (resolved == NDS_HOME_TOO_LONG) {
         std::fputs("   - NDS home directory path too long - no action taken.\n", stdout);
         return;
@@ -97,11 +134,13 @@ void tulven_migrate_user(const char* server, nuint32 object_id, const char* nds_
 
     char pattern[TULVEN_AREA_SIZE];
     tulven_join(pattern, source_dir, "*.*");
+    // The mailbox's names are read once; each name tried is then one look.
+    FsysNameSet taken = fsys_read_names(mailbox);
     int copied = 0;
     DosFindData found;
     for (int more = dos_find_first(pattern, DOS_ATTR_NORMAL, &found); more == 0; more = dos_find_next(&found)) {
         if (tulven_is_login_file(found.name)) continue;
-        if (tulven_copy_mail_file(source_dir, mailbox, found.name)) ++copied;
+        if (tulven_copy_mail_file(source_dir, mailbox, taken, found.name)) ++copied;
     }
     dos_find_close(&found);
     std::printf("   %d mail files copied.\n", copied);

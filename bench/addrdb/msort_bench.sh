@@ -20,7 +20,10 @@ mkdir "$work/tmp"
 "$bench" generate "$count" "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt"
 cat "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt" >/dev/null   # warm the page cache alike
 
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc; }
+# Arithmetic on seconds with nanoseconds, without bc (not installed on every
+# machine): awk does the sums.
+calc() { awk "BEGIN { print $1 }"; }
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); calc "$e - $s"; }
 
 # Best of three runs each: the machine may be shared.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
@@ -47,11 +50,11 @@ r=$(best "${resort[@]}"); a=$(best "${add[@]}")
 printf 'records %s (best of 3)\n' "$count"
 printf 'sort %.3f s, gnu sort (1 thread) %.3f s, cp %.3f s\n' "$o" "$g" "$c"
 printf 'iskeld %.3f s, gnu sort of its input (1 thread) %.3f s\n' "$i" "$gi"
-printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(echo "$o / $g" | bc -l)"
-printf 'sort / cp         = %.2f (target <= 4)\n' "$(echo "$o / $c" | bc -l)"
-printf 'iskeld / gnu sort = %.2f (target <= 1.2)\n' "$(echo "$i / $gi" | bc -l)"
+printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(calc "$o / $g")"
+printf 'sort / cp         = %.2f (target <= 4)\n' "$(calc "$o / $c")"
+printf 'iskeld / gnu sort = %.2f (target <= 1.2)\n' "$(calc "$i / $gi")"
 printf 'a builder run on the sorted database: sort %.3f s, iskeld adding 10000 lines %.3f s\n' "$r" "$a"
-printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(echo "$r / $c" | bc -l)" "$(echo "$a / $c" | bc -l)"
+printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(calc "$r / $c")" "$(calc "$a / $c")"
 
 # Crash safety at full size: iskeld adding to the database, killed at points
 # through its appends, runs, merge and final replace (DOSFS_FAULTS).

@@ -13,28 +13,33 @@ export NWNET="$scratch/net"
 mkdir -p "$scratch/work"
 printf '[Features]\r\nForward=0\r\n' >"$scratch/work/QZXFDFLT.INI"
 
-start=$(date +%s.%N)
+# Seconds with nanoseconds, and arithmetic on them, without bc (not installed
+# on every machine): awk does the sums.
+now() { date +%s.%N; }
+calc() { awk "BEGIN { print $1 }"; }
+
+start=$(now)
 "$bin/nwnet" generate --users "$users" >/dev/null
-generated=$(date +%s.%N)
+generated=$(now)
 
 cd "$scratch/work"
 set +e
 "$bin/ornell" -s ACME -r >"$scratch/ornell.out"
 status=$?
 set -e
-finished=$(date +%s.%N)
+finished=$(now)
 
 made=$(grep -c '^  Mailbox created and ready for use\.$' "$scratch/ornell.out" || true)
 kolva=$(find "$NWNET/volumes" -type d -name KOLVA | wc -l)
-seconds=$(echo "$finished - $generated" | bc)
-printf 'network of %s users generated in %.2f s\n' "$users" "$(echo "$generated - $start" | bc)"
+seconds=$(calc "$finished - $generated")
+printf 'network of %s users generated in %.2f s\n' "$users" "$(calc "$generated - $start")"
 printf 'ornell -r: %s mailboxes (%s KOLVA directories) in %.2f s, %.2f ms per user; exit code %s\n' \
-  "$made" "$kolva" "$seconds" "$(echo "$seconds * 1000 / $users" | bc -l)" "$status"
+  "$made" "$kolva" "$seconds" "$(calc "$seconds * 1000 / $users")" "$status"
 if [ "$status" -ne $((made % 256)) ]; then
   echo "FAIL: exit code is not the count of mailboxes modulo 256" >&2
   exit 1
 fi
-if [ "$(echo "$seconds > $target_seconds" | bc)" -eq 1 ]; then
+if [ "$(calc "($seconds > $target_seconds)")" -eq 1 ]; then
   echo "FAIL: slower than the ${target_seconds} s target" >&2
   exit 1
 fi

@@ -219,6 +219,47 @@ TEST_F(FsysFiles, CopyReplacesAnExistingFileButNotAReadOnlyOne) {
     dos_set_attributes("\\\\SRV1\\SYS\\AREPLY.QZ", DOS_ATTR_NORMAL);
 }
 
+// The copy to a new name never replaces a file: a name taken (in any case)
+// is reported as such and its file kept; a failed copy leaves nothing.
+TEST_F(FsysFiles, CopyToANewNameNeverReplaces) {
+    testsupport::write_file(vol("SRV1/SYS/MSG.KTR"), "message");
+    testsupport::write_file(vol("SRV1/SYS/USERS/JOE/KOLVA/taken.ktr"), "already here");
+    const char* source = "\\\\SRV1\\SYS\\MSG.KTR";
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\TAKEN.KTR", source), FSYS_COPY_NAME_TAKEN);
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA", source), FSYS_COPY_NAME_TAKEN);  // a directory
+    EXPECT_EQ(testsupport::read_file(vol("SRV1/SYS/USERS/JOE/KOLVA/taken.ktr")), "already here");
+    EXPECT_EQ(listing("SRV1/SYS/USERS/JOE/KOLVA"), std::set<std::string>{"taken.ktr"});
+
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\FREE.KTR", source), 1);
+    EXPECT_EQ(testsupport::read_file(vol("SRV1/SYS/USERS/JOE/KOLVA/FREE.KTR")), "message");
+
+    dos_fault_set(DosCall::Write, 1, DOS_ERR_DISK_FULL);
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\FULL.KTR", source), 0);
+    dos_fault_clear();
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\NONE.KTR", "\\\\SRV1\\SYS\\NONE.KTR"), 0);
+    EXPECT_EQ(fsys_copy_new_file("\\\\SRV1\\SYS\\NODIR\\NEW.KTR", source), 0);
+    EXPECT_EQ(listing("SRV1/SYS/USERS/JOE/KOLVA"), (std::set<std::string>{"taken.ktr", "FREE.KTR"}));
+}
+
+// A directory's names read once: files and subdirectories, in any case.
+TEST_F(FsysFiles, NameSetOfADirectory) {
+    testsupport::write_file(vol("SRV1/SYS/USERS/JOE/KOLVA/msg1.ktr"), "m");
+    testsupport::write_file(vol("SRV1/SYS/USERS/JOE/KOLVA/NOEXT"), "n");
+    mkdirs("volumes/SRV1/SYS/USERS/JOE/KOLVA/SUB");
+    for (const char* dir : {"\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA", "\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\", "F:USERS\\JOE\\KOLVA"}) {
+        SCOPED_TRACE(dir);
+        FsysNameSet names = fsys_read_names(dir);
+        EXPECT_TRUE(fsys_has_name(names, "MSG1.KTR"));
+        EXPECT_TRUE(fsys_has_name(names, "Msg1.Ktr"));
+        EXPECT_TRUE(fsys_has_name(names, "noext"));
+        EXPECT_TRUE(fsys_has_name(names, "sub"));
+        EXPECT_FALSE(fsys_has_name(names, "MSG2.KTR"));
+        fsys_add_name(names, "msg2.KTR");
+        EXPECT_TRUE(fsys_has_name(names, "MSG2.ktr"));
+    }
+    EXPECT_TRUE(fsys_read_names("\\\\SRV1\\SYS\\NODIR").upper_names.empty());
+}
+
 TEST_F(FsysFiles, MovesByRenameOrByCopyAcrossVolumes) {
     testsupport::write_file(vol("SRV1/SYS/M1.KTR"), "one");
     testsupport::write_file(vol("SRV1/SYS/M2.KTR"), "two");

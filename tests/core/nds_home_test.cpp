@@ -102,7 +102,9 @@ TEST_P(NdsHome, ResolvesTheStoredForm) {
     std::snprintf(paths.server_name, sizeof paths.server_name, "-");
     // A name with '.' resolves in the root context, a bare one in the default context.
     const NWDSContextHandle context = std::strchr(c.user, '.') ? nds_root_context : nds_default_context;
-    const int result = nds_get_home_directory(context, c.user, paths.unc_path, paths.volume_path, paths.server_name, 1);
+    const int result = nds_get_home_directory(context, c.user, paths.unc_path, sizeof paths.unc_path,
+                                              paths.volume_path, sizeof paths.volume_path, paths.server_name,
+                                              sizeof paths.server_name, 1);
 #if NDS_DOS_BUILD
     EXPECT_EQ(result, c.dos_result);
 #else
@@ -142,8 +144,9 @@ protected:
 
 TEST_F(NdsHomeDirectory, UncPathOpensThroughTheDosFileServices) {
     HomeDirectoryPaths paths;
-    ASSERT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", paths.unc_path, paths.volume_path,
-                                     paths.server_name, 1),
+    ASSERT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", paths.unc_path, sizeof paths.unc_path,
+                                     paths.volume_path, sizeof paths.volume_path, paths.server_name,
+                                     sizeof paths.server_name, 1),
               1);
     std::string mailbox = std::string(paths.unc_path) + "\\" + MAILBOX_DIR_NAME;
     ASSERT_EQ(dos_mkdir(mailbox.c_str()), 0);
@@ -172,8 +175,9 @@ TEST_F(NdsHomeDirectory, AttachKeepsTheConnectionAndReusesAnExistingOne) {
 
 TEST_F(NdsHomeDirectory, AttachedServerBecomesTheConnection) {
     HomeDirectoryPaths paths;
-    ASSERT_EQ(nds_get_home_directory(nds_root_context, "ANN.SALES.ACME", paths.unc_path, paths.volume_path,
-                                     paths.server_name, 1),
+    ASSERT_EQ(nds_get_home_directory(nds_root_context, "ANN.SALES.ACME", paths.unc_path, sizeof paths.unc_path,
+                                     paths.volume_path, sizeof paths.volume_path, paths.server_name,
+                                     sizeof paths.server_name, 1),
               1);
     NWCONN_HANDLE srv2 = 0;
     ASSERT_EQ(NWGetConnectionHandle("SRV2", 0, &srv2, nullptr), 0);
@@ -225,8 +229,67 @@ TEST_F(NdsHomeDirectory, MailboxPathFailuresAreReported) {
 TEST_F(NdsHomeDirectory, OutputsMayBeLeftOut) {
     char unc[HOME_UNC_PATH_SIZE];
     char volume[HOME_VOLUME_PATH_SIZE];
-    EXPECT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", unc, volume, nullptr, 0), 1);
+    EXPECT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", unc, sizeof unc, volume, sizeof volume,
+                                     nullptr, 0, 0),
+              1);
     EXPECT_STREQ(unc, "\\\\SRV1\\SYS\\USERS\\JOE");
+}
+
+// Each form goes into the caller's area only when it fits whole: areas of 128
+// bytes (Tulven's) take a home directory whose UNC form has 127 characters
+// and refuse one of 128 that the full-size areas take. A guard after each
+// area shows that nothing is written past it.
+TEST_F(NdsHomeDirectory, FormsFitTheCallersAreasOrNothingIsWritten) {
+    struct Areas {
+        char unc[128];
+        char unc_guard[8];
+        char volume[128];
+        char volume_guard[8];
+        char server[5];
+        char server_guard[8];
+    };
+    // \\SRV1\SYS\USERS\ and the name: 17 characters before it.
+    for (const size_t name_length : {110u, 111u, 200u}) {
+        SCOPED_TRACE(name_length);
+        const std::string name(name_length, 'H');
+        use(std::string(kHomeNetwork) + "user LONGHOME.SALES.ACME\nattr LONGHOME.SALES.ACME \"Home Directory\" " +
+            "SRV1_SYS.ACME:USERS\\" + name + "\n");
+        Areas areas;
+        std::memset(&areas, '#', sizeof areas);
+        const int result = nds_get_home_directory(nds_root_context, "LONGHOME.SALES.ACME", areas.unc,
+                                                  sizeof areas.unc, areas.volume, sizeof areas.volume, areas.server,
+                                                  sizeof areas.server, 0);
+        const std::string unc = "\\\\SRV1\\SYS\\USERS\\" + name;
+        if (unc.size() < sizeof areas.unc) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(areas.unc, unc);
+            EXPECT_EQ(areas.volume, "SYS:USERS\\" + name);
+            EXPECT_STREQ(areas.server, "SRV1");
+        } else {
+            EXPECT_EQ(result, NDS_HOME_TOO_LONG);
+            EXPECT_STREQ(areas.unc, "");
+            EXPECT_STREQ(areas.volume, "");
+            EXPECT_STREQ(areas.server, "");
+            // The full-size areas take it.
+            HomeDirectoryPaths paths;
+            EXPECT_EQ(nds_get_home_directory(nds_root_context, "LONGHOME.SALES.ACME", paths.unc_path,
+                                             sizeof paths.unc_path, paths.volume_path, sizeof paths.volume_path,
+                                             paths.server_name, sizeof paths.server_name, 0),
+                      name_length < 118 ? 1 : NDS_HOME_TOO_LONG);
+        }
+        EXPECT_EQ(std::string(areas.unc_guard, sizeof areas.unc_guard), std::string(8, '#'));
+        EXPECT_EQ(std::string(areas.volume_guard, sizeof areas.volume_guard), std::string(8, '#'));
+        EXPECT_EQ(std::string(areas.server_guard, sizeof areas.server_guard), std::string(8, '#'));
+    }
+    // A server name longer than its area refuses the home directory too.
+    char unc[HOME_UNC_PATH_SIZE];
+    char volume[HOME_VOLUME_PATH_SIZE];
+    char server[4] = "-";
+    EXPECT_EQ(nds_get_home_directory(nds_root_context, "JOE.SALES.ACME", unc, sizeof unc, volume, sizeof volume,
+                                     server, sizeof server, 0),
+              NDS_HOME_TOO_LONG);
+    EXPECT_STREQ(server, "");
+    EXPECT_STREQ(unc, "");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ using e2e::NwNetwork;
 const char* const kBannerEnd = "ORNELL v1.10: NDS-mode mailbox management utility for Tandril Mail.\n";
 
 const std::string kLongDir(100, 'L');
+// Too long for the 128-byte NetWare path area of the home directory.
+const std::string kLongerDir(130, 'L');
 
 std::string network_fixture() {
     return R"(tree T
@@ -32,6 +34,8 @@ user NOHOME.SALES.ACME
 user DEEP.EAST.SALES.ACME home=SRV1/SYS:USERS\DEEP
 user LONG.ACME home=SRV1/SYS:USERS\)" +
            kLongDir + R"(
+user LONGHOME.ACME home=SRV1/SYS:USERS\)" +
+           kLongerDir + R"(
 group MAILADM.ACME
 )";
 }
@@ -168,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nUser LONG.ACME in context '[Root]':\n"
                    "  - Home directory path too long for a mailbox.\n"
                    "  Mailbox not complete.\n",
+                   0, {}, {"KOLVA"}},
+        // A home directory too long for the path areas themselves.
+        OrnellCase{"HomeBeyondThePathAreas", {"-d", "LONGHOME.ACME"}, "",
+                   "\nUser LONGHOME.ACME in context '[Root]':\n"
+                   "  <*> Home directory of 'LONGHOME.ACME' does not fit the path areas\n"
+                   "  - Home directory path too long for a mailbox.\n",
                    0, {}, {"KOLVA"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

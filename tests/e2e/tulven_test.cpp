@@ -81,17 +81,154 @@ TEST(Tulven, SecondRunStepsPastEveryTakenName) {
     EXPECT_EQ(testsupport::read_file(mailbox + "SEST.KTR"), "test message");  // T steps down to S
 }
 
-TEST(Tulven, NameThatCannotStepFurtherIsReportedNotCopied) {
-    NwNetwork net(network_fixture() + "file SRV1/SYS:MAIL\\1000025\\9.KTR \"nine\"\n");
+// The characters a clash steps a name's first character through: those a
+// DOS file name may begin with, in code order.
+const std::string kFirstChars = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~";
+
+struct ClashCase {
+    const char* name;
+    std::string mail_file;               // in JOE's bindery mail directory
+    std::vector<std::string> taken;      // already in JOE's mailbox
+    std::string lines;                   // the file's lines of the run
+    std::string copied_as;               // "" when it is not copied
+};
+
+void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
+
+// Every name but the mail file's own first character, taken.
+std::vector<std::string> every_first_char_taken(const std::string& rest) {
+    std::vector<std::string> names;
+    for (char c : kFirstChars) names.push_back(c + rest);
+    return names;
+}
+
+std::string clash_lines(const std::string& first_chars, const std::string& rest) {
+    std::string lines;
+    for (char c : first_chars) lines += "   Warning: name clash on '" + (c + rest) + "'; name adjusted.\n";
+    return lines;
+}
+
+class TulvenClash : public ::testing::TestWithParam<ClashCase> {};
+
+TEST_P(TulvenClash, StepsTheFirstCharacterToAFreeName) {
+    const ClashCase& c = GetParam();
+    NwNetwork net("tree T\norg ACME\nserver SRV1 in=ACME\nuser ADMIN.ACME\n"
+                  "workstation context=ACME user=ADMIN.ACME server=SRV1\n"
+                  "user JOE.ACME home=SRV1/SYS:USERS\\JOE\n"
+                  "dir SRV1/SYS:USERS\\JOE\\KOLVA\n"
+                  "bindery SRV1 user JOE id=01000025 nds=JOE.ACME maildir\n");
+    testsupport::write_file(net.volume("SRV1", "SYS", "MAIL/1000025/" + c.mail_file), "the message");
+    for (const auto& name : c.taken)
+        testsupport::write_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/" + name), "already here");
     auto result = net.run("tulven", {"JOE"});
-    std::string out = after_banner(result.out, kBannerEnd);
-    // '9' steps up to ':', which no file name may hold.
-    EXPECT_NE(out.find("   Warning: name clash on '9.KTR'; name adjusted.\n"
-                       "   Warning: no free name for '9.KTR'; not copied.\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("   2 mail files copied.\n"), std::string::npos) << out;
-    EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/9.KTR")), "already here");
+    EXPECT_EQ(after_banner(result.out, kBannerEnd),
+              "Bindery user 'JOE' = NDS user 'JOE.ACME'.\n"
+              "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000025\n"
+              "   Copying mail TO:    \\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\n" +
+                  c.lines + "   " + (c.copied_as.empty() ? "0" : "1") + " mail files copied.\n");
+    EXPECT_EQ(result.exit_code, 1);
+    if (!c.copied_as.empty()) {
+        EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/" + c.copied_as)), "the message");
+    }
+    for (const auto& name : c.taken)
+        EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/" + name)), "already here") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TulvenClash,
+    ::testing::Values(
+        ClashCase{"NoClash", "msg1.ktr", {}, "", "MSG1.KTR"},
+        // A clash with a name that differs only in case.
+        ClashCase{"ClashIgnoresCase", "msg1.ktr", {"Msg1.Ktr"}, clash_lines("M", "SG1.KTR"), "NSG1.KTR"},
+        // '9' steps up past the characters no file name may begin with.
+        ClashCase{"DigitStepsPastTheLetterGap", "9.KTR", {"9.KTR"}, clash_lines("9", ".KTR"), "@.KTR"},
+        // A name that begins with neither a letter nor a digit steps as well.
+        ClashCase{"UnderscoreStepsDown", "_X.KTR", {"_X.KTR", "^X.KTR"}, clash_lines("_^", "X.KTR"), "ZX.KTR"},
+        ClashCase{"AStepsUpToTheEnd", "A.KTR",
+                  {"A.KTR", "B.KTR", "C.KTR", "D.KTR", "E.KTR", "F.KTR", "G.KTR", "H.KTR", "I.KTR", "J.KTR",
+                   "K.KTR", "L.KTR", "M.KTR", "N.KTR", "O.KTR", "P.KTR", "Q.KTR", "R.KTR", "S.KTR", "T.KTR",
+                   "U.KTR", "V.KTR", "W.KTR", "X.KTR", "Y.KTR", "Z.KTR"},
+                  clash_lines("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ".KTR"), "^.KTR"},
+        // Every name taken: no "adjusted" for the last clash, and nothing copied.
+        ClashCase{"EveryNameTaken", "!Q.KTR", every_first_char_taken("Q.KTR"),
+                  clash_lines(kFirstChars.substr(0, kFirstChars.size() - 1), "Q.KTR") +
+                      "   Warning: no free name for '!Q.KTR'; not copied.\n",
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Home directories around the 127 characters of Tulven's path areas: the
+// NetWare form, the UNC form, the mailbox path (the UNC form and "\KOLVA") and
+// the path of each file in it must fit. A long server name makes the UNC form
+// much longer than the NetWare form.
+enum class HomeOutcome { Copied, FilePathTooLong, HomeTooLong };
+
+struct HomeCase {
+    const char* name;
+    std::string server;
+    size_t name_length;   // of the user's directory under USERS
+    HomeOutcome outcome;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+
+class TulvenHome : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(TulvenHome, PathsFitOrTheUserIsLeftAlone) {
+    const HomeCase& c = GetParam();
+    const std::string dir = "USERS\\" + std::string(c.name_length, 'H');
+    NwNetwork net("tree T\norg ACME\nserver SRV1 in=ACME\n" +
+                  (c.server == "SRV1" ? std::string() : "server " + c.server + " in=ACME\n") +
+                  "user ADMIN.ACME\nworkstation context=ACME user=ADMIN.ACME server=SRV1\n"
+                  "user JOE.ACME home=" + c.server + "/SYS:" + dir + "\n"
+                  "dir " + c.server + "/SYS:" + dir + "\\KOLVA\n"
+                  "bindery SRV1 user JOE id=01000025 nds=JOE.ACME maildir\n"
+                  "file SRV1/SYS:MAIL\\1000025\\A.KTR \"for joe\"\n");
+    auto result = net.run("tulven", {"JOE"});
+    std::string expected = "Bindery user 'JOE' = NDS user 'JOE.ACME'.\n";
+    if (c.outcome == HomeOutcome::HomeTooLong) {
+        expected += "   - NDS home directory path too long - no action taken.\n";
+    } else {
+        expected += "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000025\n"
+                    "   Copying mail TO:    \\\\" + c.server + "\\SYS\\" + dir + "\\KOLVA\n";
+        expected += c.outcome == HomeOutcome::Copied
+                        ? "   1 mail files copied.\n"
+                        : "   Warning: path too long for 'A.KTR'; not copied.\n   0 mail files copied.\n";
+    }
+    EXPECT_EQ(after_banner(result.out, kBannerEnd), expected) << result.err;
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string copy = net.volume(c.server, "SYS", "USERS/" + std::string(c.name_length, 'H') + "/KOLVA/A.KTR");
+    EXPECT_EQ(testsupport::file_exists(copy), c.outcome == HomeOutcome::Copied);
+}
+
+// "\\SRV1\SYS\USERS\" is 17 characters, "SYS:USERS\" 10, "\KOLVA\A.KTR" 12;
+// a 47-character server name adds 43 to the UNC form.
+const std::string kLongServer(47, 'S');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, TulvenHome,
+    ::testing::Values(HomeCase{"FilePathOf127", "SRV1", 98, HomeOutcome::Copied},
+                      HomeCase{"FilePathOf128", "SRV1", 99, HomeOutcome::FilePathTooLong},
+                      HomeCase{"MailboxPathOf127", "SRV1", 104, HomeOutcome::FilePathTooLong},
+                      HomeCase{"MailboxPathOf128", "SRV1", 105, HomeOutcome::HomeTooLong},
+                      HomeCase{"UncFormOf128", "SRV1", 111, HomeOutcome::HomeTooLong},
+                      HomeCase{"UncFormOf134NetWareFormOf127", "SRV1", 117, HomeOutcome::HomeTooLong},
+                      HomeCase{"NetWareFormOf128", "SRV1", 118, HomeOutcome::HomeTooLong},
+                      HomeCase{"LongServerFilePathOf127", kLongServer, 55, HomeOutcome::Copied},
+                      HomeCase{"LongServerUncFormOf160NetWareFormOf110", kLongServer, 100, HomeOutcome::HomeTooLong},
+                      HomeCase{"LongServerUncFormOf200", kLongServer, 140, HomeOutcome::HomeTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The mailbox's names are read once, with one directory search; each name
+// tried is then one look at them, not another search of the volume. Even
+// with every file status call failing, the clash is seen and the file that
+// was there is kept.
+TEST(Tulven, NameTestsLookAtTheNamesReadOnce) {
+    NwNetwork net(network_fixture());
+    auto result = net.run("tulven", {"JOE"}, {{"DOSFS_FAULTS", "stat:0:2"}});
+    EXPECT_EQ(after_banner(result.out, kBannerEnd), kJoeCopied);
+    std::string mailbox = net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/");
+    EXPECT_EQ(testsupport::read_file(mailbox + "MSG1.KTR"), "already here");
+    EXPECT_EQ(testsupport::read_file(mailbox + "NSG1.KTR"), "message one");
 }
 
 TEST(Tulven, EveryKindOfUserInOneRun) {

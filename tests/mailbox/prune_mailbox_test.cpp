@@ -161,6 +161,24 @@ TEST_F(PruneMailbox, CopyKeepsTheSourceAndTakesARandomNameOnACollision) {
     EXPECT_NE(recording_pane().text.find("bytes: file copied.\n"), std::string::npos);
 }
 
+// The destination's names are read with one directory search before the
+// walk; testing a name is then one look, not another search of the whole
+// destination. Any search after those two fails here, and a name test that
+// searched would take ANN's MSG2.KTR for free.
+TEST_F(PruneMailbox, NameTestsSearchTheDestinationOnce) {
+    const std::time_t old = now_even() - 40 * kDay;
+    put("JOE", "MSG1.KTR", 0, old, "first message");
+    put("JOE", "MSG2.KTR", 0, old, "second message");
+    put("ANN", "MSG2.KTR", 0, old, "ann's own message");
+    recording_pane().pick = "ANN.SALES.ACME";
+    dos_fault_set(DosCall::Find, 3, DOS_ERR_NO_MORE_FILES);
+    EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_COPY, 30, 0), 1);
+    dos_fault_clear();
+    EXPECT_EQ(testsupport::read_file(mailbox_file("ANN", "MSG1.KTR")), "first message");
+    EXPECT_EQ(testsupport::read_file(mailbox_file("ANN", "MSG2.KTR")), "ann's own message");
+    EXPECT_EQ(files("ANN").size(), 3u);
+}
+
 TEST_F(PruneMailbox, MoveRemovesTheSourceAndDryRunMoveChangesNothing) {
     put("JOE", "MSG.KTR", 0, now_even() - 40 * kDay, "moving");
     recording_pane().pick = "ANN.SALES.ACME";

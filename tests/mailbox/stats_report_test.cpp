@@ -111,6 +111,36 @@ TEST_F(StatsReport, LargeMailboxesKeepExactPercentagesAndUnsignedSizes) {
     EXPECT_NE(text.find("    0\t0\t0\t0\t0\t2\n    0%\t0%\t0%\t0%\t0%\t100%\n\n"), std::string::npos) << text;
 }
 
+// Totals past 4 GB: two 3 GB messages and two 3 GB folders with a 3 GB
+// index. The sums and the columns' shares are kept in 64 bits.
+TEST_F(StatsReport, TotalsPastFourGigabytes) {
+    const std::time_t now = now_even();
+    put("JOE", "HUGE1.KTR", 3000000000u, now);
+    put("JOE", "HUGE2.KTR", 3000000000u, now - 8 * kDay);
+    put("JOE", "F1.QZM", 3000000000u, now);
+    put("JOE", "F2.QZM", 1000000000u, now);
+    put("JOE", "F1.QZI", 3000000000u, now);
+    EXPECT_EQ(report(), 1);
+    EXPECT_EQ(recording_pane().text,
+              kHead + kNoPreferences +
+                  "\n  New or unread mail: 2 messages occupying 6000000000 bytes.\n"
+                  "    Smallest: 3000000000 bytes, largest: 3000000000 bytes\n"
+                  "    New mail folder messages by number and % space used:\n"
+                  "    <5k\t<10k\t<50k\t<100k\t<1MB\t>1MB\n"
+                  "    0\t0\t0\t0\t0\t2\n"
+                  "    0%\t0%\t0%\t0%\t0%\t100%\n\n"
+                  "    New mail folder messages by age and % space used:\n"
+                  "    <7d\t<14d\t<28d\t<72d\t<180d\t>180d\n"
+                  "    1\t1\t0\t0\t0\t0\n"
+                  "    50%\t50%\t0%\t0%\t0%\t0%\n"
+                  "\n  Mail folders: 2 folders occupying 7000000000 bytes.\n"
+                  "    Smallest: 1000000000 bytes, largest: 3000000000 bytes\n"
+                  "    Folders by number and % space used:\n"
+                  "    <50k\t<100k\t<500k\t<1MB\t<5MB\t>5MB\n"
+                  "    0\t0\t0\t0\t0\t2\n"
+                  "    0%\t0%\t0%\t0%\t0%\t100%\n");
+}
+
 TEST_F(StatsReport, RefusesWhatIsNotAUsersExistingMailbox) {
     struct Refusal {
         const char* user;
