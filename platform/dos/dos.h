@@ -205,6 +205,14 @@ struct DosDiskFree {
 // The figures are reported as DOS reports them, at most 2 GB in all.
 int dos_disk_free(int drive, DosDiskFree* out);
 
+// ---- Environment and current directory -----------------------------------------
+// The value of an environment variable, or NULL when it is not set. The text
+// stays valid until the environment changes.
+const char* dos_getenv(const char* name);
+// The current directory as a host path (the base of host-relative paths), or
+// "" with the DOS error when it cannot be read.
+std::string dos_current_dir();
+
 // ---- Fault injection (tests) ---------------------------------------------------
 // The nth call (1-based, counted from now) of the named operation fails with
 // the given DOS error; nth 0 makes every call fail. The environment variable
