@@ -11,7 +11,9 @@
 //   anything else             host path, relative to the current directory
 // Server, volume and every name on a volume are matched without regard to
 // case; a name that does not exist yet is created as given. ".." at a
-// volume's root stays at the root: no path leaves the volume it names.
+// volume's root stays at the root: no path leaves the volume it names. A
+// symbolic link inside a volume is not followed: a path through one fails
+// with DOS_ERR_ACCESS_DENIED, and find-first does not list it.
 //
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;
