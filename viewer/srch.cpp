@@ -197,7 +197,7 @@ struct WildSearch {
     }
 
     // The first place from `from` on where the segment matches.
-    bool find_segment(WildSegment& segment, const Place& from, Place& end) {
+    bool find_segment(WildSegment& segment, Place from, Place& end) {
         if (segment.searched && !before(from, segment.searched_from)) {
             if (!segment.found) return false;
             if (!before(segment.found_at, from)) {

@@ -15,8 +15,9 @@ enum class WildQuestion {
 
 // Whether the whole text matches the whole pattern, ignoring the case of
 // ASCII letters. '*' matches any run of characters, the empty run included.
-// When steps is given, it receives the number of comparison steps taken: at
-// most (text length + 1) x (longest run between two '*' + 1) + pattern length.
+// When steps is given, it receives the number of comparison steps taken: in
+// the order of (text length + pattern length) x (longest run between two
+// '*' + 1), so linear in the text for any one pattern.
 bool wild_match(const char* pattern, const char* text, WildQuestion question, uint64_t* steps = nullptr);
 
 }  // namespace nwsim
