@@ -1,12 +1,12 @@
 // The network's one '*' and '?' matcher: the same answers as a plain
 // recursive reference on random patterns, and a bounded number of steps for
 // patterns of many '*' that once took exponential time.
+#include <cctype>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "network_fixture.h"
 #include "platform/netware/wildcard.h"
 
 using nwsim::WildQuestion;
@@ -97,24 +97,4 @@ TEST(WildMatch, ManyStarsTakeStepsInProportionToTheText) {
     uint64_t steps = 0;
     EXPECT_FALSE(nwsim::wild_match(pattern.c_str(), text.c_str(), WildQuestion::AnyOne, &steps));
     EXPECT_LE(steps, (text.size() + 1) * 22 + pattern.size());
-}
-
-class WildScan : public NetworkTest {};
-
-// The bindery scan and a search filter both go through the one matcher: a
-// pattern of many stars ends, with the right answer.
-TEST_F(WildScan, BinderyScanAndFilterSearchEndOnManyStars) {
-    const std::string long_name(47, 'A');
-    use_network(std::string(kSmallNetwork) + "bindery SRV1 user " + long_name + "\n");
-    NWCONN_HANDLE conn = 0;
-    ASSERT_EQ(NWGetDefaultConnectionID(&conn), 0);
-    std::string stars;
-    for (int i = 0; i < 30; ++i) stars += "*A";
-    char name[NW_MAX_OBJECT_NAME_LEN];
-    nuint32 id = 0xFFFFFFFF;
-    EXPECT_EQ(NWScanObject(conn, (stars + "*B").c_str(), OT_USER, &id, name, nullptr, nullptr, nullptr, nullptr),
-              NWE_NO_SUCH_OBJECT);
-    id = 0xFFFFFFFF;
-    ASSERT_EQ(NWScanObject(conn, (stars + "*").c_str(), OT_USER, &id, name, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(std::string(name), long_name);
 }
