@@ -14,7 +14,7 @@ int create_new(const char* path) {
     return dos_open(path, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
 }
 
-const char* get_env(const char* name) { return std::getenv(name); }
+const char* get_env(const char* name) { return dos_getenv(name); }
 void* alloc(std::size_t size) { return std::malloc(size); }
 void release(void* block) { std::free(block); }
 

@@ -6,6 +6,7 @@
 
 #include "console/kbd.h"
 #include "console/win.h"
+#include "platform/dos/dos.h"
 #include "platform/pcbios/bios.h"
 
 uint16_t vid_segment = BIOS_SEG_COLOUR;
@@ -64,7 +65,7 @@ void vid_detect_adapter() {
         vid_mono = vid_get_mode() == 2 ? 1 : 0;
     }
     vid_columns = static_cast<int16_t>(bios_columns());
-    const char* mode = std::getenv("KVMODE");
+    const char* mode = dos_getenv("KVMODE");
     if (mode != nullptr && mode[0] != '\0') {
         int letter = kbd_upcase(static_cast<signed char>(mode[0]));
         if (letter == 'B' || letter == 'M') vid_mono = 1;

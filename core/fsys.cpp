@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -322,9 +321,7 @@ bool ordinary_file_exists(const std::string& path) {
 }
 
 std::string current_dir() {
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
+    return dos_current_dir();
 }
 
 }  // namespace
@@ -346,7 +343,7 @@ char* fsys_locate_file(const char* name, char* out, size_t out_size) {
         } else {
             // The run time's PATH search: the current directory first.
             std::string search = current_dir();
-            if (const char* env = std::getenv("PATH")) search += std::string(1, fsys_host_path_list_separator()) + env;
+            if (const char* env = dos_getenv("PATH")) search += std::string(1, fsys_host_path_list_separator()) + env;
             size_t pos = 0;
             while (found.empty() && pos <= search.size()) {
                 size_t end = search.find(fsys_host_path_list_separator(), pos);
@@ -365,9 +362,9 @@ char* fsys_locate_file(const char* name, char* out, size_t out_size) {
 // ---- Temporary and random names ------------------------------------------------------
 
 char* fsys_temp_dir(char* out, size_t out_size) {
-    const char* value = std::getenv("TEMP");
-    if (!value) value = std::getenv("TMP");
-    if (!value) value = std::getenv("BTMP");
+    const char* value = dos_getenv("TEMP");
+    if (!value) value = dos_getenv("TMP");
+    if (!value) value = dos_getenv("BTMP");
     std::string dir;
     if (value) {
         while (*value == ' ') ++value;

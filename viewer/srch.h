@@ -30,3 +30,5 @@ int16_t srch_cur_char();
 int16_t srch_advance();
 // Places the search position on a node of an editor's lines (for srch_seek's walk).
 void srch_set_position(ListNode* node, int16_t column);
+// Text characters read by the last srch_find (for tests of its cost).
+uint32_t srch_steps();

@@ -11,7 +11,9 @@
 //   anything else             host path, relative to the current directory
 // Server, volume and every name on a volume are matched without regard to
 // case; a name that does not exist yet is created as given. ".." at a
-// volume's root stays at the root: no path leaves the volume it names.
+// volume's root stays at the root: no path leaves the volume it names. A
+// symbolic link inside a volume is not followed: a path through one fails
+// with DOS_ERR_ACCESS_DENIED, and find-first does not list it.
 //
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;
@@ -204,6 +206,14 @@ struct DosDiskFree {
 // drive: 0 current drive (the host's current directory), 1 = A:, 2 = B:, ...
 // The figures are reported as DOS reports them, at most 2 GB in all.
 int dos_disk_free(int drive, DosDiskFree* out);
+
+// ---- Environment and current directory -----------------------------------------
+// The value of an environment variable, or NULL when it is not set. The text
+// stays valid until the environment changes.
+const char* dos_getenv(const char* name);
+// The current directory as a host path (the base of host-relative paths), or
+// "" with the DOS error when it cannot be read.
+std::string dos_current_dir();
 
 // ---- Fault injection (tests) ---------------------------------------------------
 // The nth call (1-based, counted from now) of the named operation fails with

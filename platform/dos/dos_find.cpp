@@ -89,6 +89,9 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
     std::string host_dir = ".";
     if (!dir.empty() && !dos_resolve(dir.c_str(), host_dir)) return -1;
     if (dir.empty()) host_dir = "";
+    // On a volume, links are no entries of the server's: they are not listed.
+    DosParsedPath parsed;
+    const bool on_volume = !dir.empty() && dos_parse_path(dir.c_str(), parsed) && parsed.kind == DosPathKind::Volume;
     std::vector<doshost::Entry> entries;
     if (!doshost::list_dir(host_dir, entries)) {
         dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
@@ -98,6 +101,7 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
     for (const doshost::Entry& e : entries) {
         if (name_pattern.empty() || !dos_wildcard_match(name_pattern.c_str(), e.name.c_str())) continue;
         if (e.name.size() >= static_cast<size_t>(DOS_NAME_MAX)) continue;
+        if (on_volume && e.is_link) continue;
         if (e.is_dir && !(attrib_mask & DOS_ATTR_DIRECTORY)) continue;
         if (e.hidden && !(attrib_mask & DOS_ATTR_HIDDEN)) continue;
         DosFindData m;

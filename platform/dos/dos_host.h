@@ -18,6 +18,7 @@ struct Entry {
     bool hidden = false;
     uint64_t size = 0;
     std::time_t mtime = 0;
+    bool is_link = false;   // a symbolic link (or other redirection) to somewhere else
 };
 
 // The network directory named by NWNET, or "" when none is set.
@@ -37,6 +38,9 @@ bool unc_fallback(const std::string& server, const std::string& volume, const st
 bool local_drive_exists(char letter);
 
 bool stat_path(const std::string& path, Entry& out);
+// True when path itself is a symbolic link (or another redirection the host
+// would follow), whether or not what it names exists.
+bool is_link(const std::string& path);
 bool is_directory(const std::string& path);
 // Every entry of a directory except "." and ".." and names that begin with
 // '.', which the host keeps for itself.

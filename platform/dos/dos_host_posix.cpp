@@ -59,6 +59,11 @@ bool stat_path(const std::string& path, Entry& out) {
     return true;
 }
 
+bool is_link(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -73,11 +78,13 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
     }
     while (struct dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;
+        const std::string path = join(dir.empty() ? "." : dir, e->d_name);
         struct stat st;
-        if (::stat(join(dir.empty() ? "." : dir, e->d_name).c_str(), &st) != 0) continue;
+        if (::stat(path.c_str(), &st) != 0) continue;
         Entry entry;
         entry.name = e->d_name;
         fill_entry(st, entry);
+        entry.is_link = is_link(path);
         out.push_back(std::move(entry));
     }
     ::closedir(d);

@@ -95,6 +95,11 @@ bool stat_path(const std::string& path, Entry& out) {
     return true;
 }
 
+bool is_link(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool is_directory(const std::string& path) {
     DWORD attrs = GetFileAttributesA(path.c_str());
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -116,6 +121,7 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         entry.name = fd.cFileName;
         uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
+        entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         out.push_back(std::move(entry));
     } while (FindNextFileA(h, &fd));
     FindClose(h);

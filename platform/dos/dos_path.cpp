@@ -187,6 +187,9 @@ bool dos_resolve(const char* path, std::string& host_path) {
             name = part;
         }
         dir = doshost::join(dir, name);
+        // A link could lead anywhere on the host, out of the volume: a path
+        // through one is refused, for reading and writing alike.
+        if (exists && doshost::is_link(dir)) return fail(DOS_ERR_ACCESS_DENIED);
     }
     host_path = dir;
     return true;

@@ -10,6 +10,7 @@
 
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
+#include "platform/netware/wildcard.h"
 
 using namespace nwsim;
 
@@ -51,12 +52,7 @@ std::map<std::string, Listing>& listings() {
 }
 
 bool match_wild(const char* pattern, const char* text) {
-    if (*pattern == '\0') return *text == '\0';
-    if (*pattern == '*') return match_wild(pattern + 1, text) || (*text && match_wild(pattern, text + 1));
-    if (*text == '\0') return false;
-    if (*pattern != '?' && std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*text)))
-        return false;
-    return match_wild(pattern + 1, text + 1);
+    return wild_match(pattern, text, WildQuestion::AnyOne);
 }
 
 bool load_object(const std::string& server, const std::string& name, uint16_t type, Json& out) {

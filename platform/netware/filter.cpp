@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/netware/schema.h"
+#include "platform/netware/wildcard.h"
 
 using namespace nwsim;
 
@@ -109,13 +110,9 @@ private:
     size_t pos_ = 0;
 };
 
-bool wild_match(const char* pattern, const char* text) {
-    if (*pattern == '\0') return *text == '\0';
-    if (*pattern == '*') return wild_match(pattern + 1, text) || (*text && wild_match(pattern, text + 1));
-    if (*text == '\0') return false;
-    if (std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*text)))
-        return false;
-    return wild_match(pattern + 1, text + 1);
+// Filter values know only '*' as a wildcard.
+bool value_match(const std::string& pattern, const std::string& text) {
+    return wild_match(pattern.c_str(), text.c_str(), WildQuestion::Literal);
 }
 
 std::string without_blanks(const std::string& text) {
@@ -138,9 +135,9 @@ int compare_ordered(const std::string& a, const std::string& b) {
 bool compare_one(uint16_t op, const std::string& stored, const std::string& wanted) {
     switch (op) {
     case FTOK_EQ:
-        return wanted.find('*') != std::string::npos ? wild_match(wanted.c_str(), stored.c_str()) : iequals(stored, wanted);
+        return wanted.find('*') != std::string::npos ? value_match(wanted, stored) : iequals(stored, wanted);
     case FTOK_APPROX:
-        return wild_match(without_blanks(wanted).c_str(), without_blanks(stored).c_str());
+        return value_match(without_blanks(wanted), without_blanks(stored));
     case FTOK_GE:
         return compare_ordered(stored, wanted) >= 0;
     case FTOK_LE:

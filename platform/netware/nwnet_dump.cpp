@@ -154,7 +154,9 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
             std::string path = dir + "/" + name;
             std::string display = shown.empty() ? name : shown + "\\" + name;
             std::error_code ec;
-            if (fs::is_directory(path, ec)) {
+            if (fs::is_symlink(fs::symlink_status(path, ec))) {  // never followed: it may lead out, or round
+                out << "      " << display << "  (symbolic link, not followed)\n";
+            } else if (fs::is_directory(path, ec)) {
                 out << "      " << display << "\\\n";
                 walk(path, display);
             } else {

@@ -50,6 +50,27 @@ Listing* current_listing(const std::string& dir) {
     return &listing;
 }
 
+// A link in a volume could lead anywhere on the host: the server has no such
+// entries, and nothing follows one.
+bool is_link(const std::string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+// Whether any of the components below root is a link.
+bool passes_link(const std::string& root, const std::string& relative) {
+    std::string path = root;
+    size_t from = 0;
+    while (from < relative.size()) {
+        size_t slash = relative.find('/', from);
+        if (slash == std::string::npos) slash = relative.size();
+        path += "/" + relative.substr(from, slash - from);
+        if (is_link(path)) return true;
+        from = slash + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool volume_path_resolve(const std::string& default_server, const std::string& path, VolumePath& out) {
@@ -88,6 +109,7 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
     std::error_code given_ec;
     fs::file_status status = fs::status(given.empty() ? host : host + "/" + given, given_ec);
     if (!given_ec && fs::exists(status)) {
+        if (passes_link(host, given)) return false;
         out.relative = given;
         out.host = given.empty() ? host : host + "/" + given;
         out.is_dir = fs::is_directory(status);
@@ -99,6 +121,7 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
         std::string found;
         if (!dir_find_nocase(host, part, found)) return false;
         host += "/" + found;
+        if (is_link(host)) return false;
         out.relative += (out.relative.empty() ? "" : "/") + found;
     }
     std::error_code ec;
@@ -125,7 +148,7 @@ bool dir_find_nocase(const std::string& dir, const std::string& name, std::strin
 bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found) {
     if (dir_find_nocase(dir, name, found)) {
         std::error_code ec;
-        return fs::is_directory(dir + "/" + found, ec);
+        return !is_link(dir + "/" + found) && fs::is_directory(dir + "/" + found, ec);
     }
     Listing* before = current_listing(dir);
     std::error_code ec;

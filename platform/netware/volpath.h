@@ -16,7 +16,7 @@ struct VolumePath {
 
 // Resolves path on default_server (when the path names no server); false
 // when the server, volume or any component does not exist, or when the path
-// would leave the volume.
+// would leave the volume (".." or a symbolic link on the way).
 bool volume_path_resolve(const std::string& default_server, const std::string& path, VolumePath& out);
 
 // The entry of a host directory whose name equals name without regard to
@@ -25,7 +25,8 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
 // entries in one large directory does not list it each time.
 bool dir_find_nocase(const std::string& dir, const std::string& name, std::string& found);
 // Creates directory dir/name (name as given) unless an entry of that name
-// in any case exists; found receives the entry's name. False on failure.
+// in any case exists; found receives the entry's name. False on failure, and
+// when the entry is no directory or a symbolic link.
 bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found);
 
 }  // namespace nwsim

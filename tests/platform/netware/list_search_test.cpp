@@ -183,6 +183,8 @@ TEST_F(SearchTest, FilterExpressionsAgainstASmallTree) {
          V{"ANN.SALES.ACME", "BOB.NORTH.SALES.ACME", "JOE.SALES.ACME"}},
         {"text value", join({compare("Full Name", FTOK_EQ, "joe smith")}), V{"JOE.SALES.ACME"}},
         {"wildcard", join({compare("Full Name", FTOK_EQ, "A*")}), V{"ANN.SALES.ACME"}},
+        {"'?' is no wildcard in a value", join({compare("Full Name", FTOK_EQ, "J?e*")}), V{}},
+        {"stars anywhere", join({compare("Full Name", FTOK_EQ, "*o*s*i*")}), V{"JOE.SALES.ACME"}},
         {"approximate ignores blanks", join({compare("Full Name", FTOK_APPROX, "bobbrown")}), V{"BOB.NORTH.SALES.ACME"}},
         {"and", join({compare("Object Class", FTOK_EQ, "User"), op(FTOK_AND), compare("Full Name", FTOK_EQ, "Ann Lee")}),
          V{"ANN.SALES.ACME"}},
