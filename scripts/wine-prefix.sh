@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes a Wine prefix (WINEPREFIX, 64-bit) ready for the configurator once:
+# the dialogs' two font faces map to the Liberation fonts. A marker file
+# says the settings are in place. Usage: scripts/wine-prefix.sh PREFIX
+set -euo pipefail
+export WINEPREFIX="$1"
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+marker="$WINEPREFIX/.nw-prefix-ready"
+[ -f "$marker" ] && exit 0
+echo "wine-prefix: creating $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineboot -i </dev/null >/dev/null 2>&1
+wineserver -w
+for entry in 'MS Sans Serif|Liberation Sans' 'Courier New|Liberation Mono'; do
+  IFS='|' read -r name value <<<"$entry"
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /t REG_SZ /d "$value" /f \
+    </dev/null >/dev/null 2>&1
+done
+wineserver -w
+touch "$marker"
