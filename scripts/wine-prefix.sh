@@ -7,7 +7,12 @@ export WINEPREFIX="$1"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 marker="$WINEPREFIX/.nw-prefix-ready"
-[ -f "$marker" ] && exit 0
+copy_fonts() {
+  # Wine's own fonts (fonts-wine), Marlett among them for the caption
+  # buttons' glyphs, are looked for in the prefix's Fonts folder.
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+}
+if [ -f "$marker" ]; then copy_fonts; exit 0; fi
 echo "wine-prefix: creating $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineboot -i </dev/null >/dev/null 2>&1
@@ -18,4 +23,5 @@ for entry in 'MS Sans Serif|Liberation Sans' 'Courier New|Liberation Mono'; do
     </dev/null >/dev/null 2>&1
 done
 wineserver -w
+copy_fonts
 touch "$marker"

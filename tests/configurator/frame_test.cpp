@@ -20,6 +20,8 @@
 #include "core/fsys.h"
 #include "frame_fixture.h"
 #include "platform/netware/nwnet_dump.h"
+#include "platform/netware/nwnet_programs.h"
+#include "tests/winctl/winctl_testkit.h"
 #include "tests/winctl/dlg_run_script.h"
 #include "winctl/dlg_app.h"
 #include "winctl/dlg_shared.h"
@@ -485,4 +487,29 @@ TEST_F(FrameTest, NdsFailureShowsTheMessageAndSetsNothingUp) {
     EXPECT_EQ(message_boxes[0].text, "NDS initialization failure");
     EXPECT_EQ(message_boxes[0].caption, "Brasko Error");
     EXPECT_EQ(message_boxes[0].command, static_cast<UINT>(MB_OK));
+}
+
+// The picture a person sees: the main window over the demo network with a
+// container expanded, a user selected and a mailbox made. Written to
+// brasko_main.bmp in the test's directory.
+TEST_F(FrameTest, ScreenshotOfTheMainWindowOverTheDemoNetwork) {
+    use(nwnet::demo_fixture());
+    std::set<COLORREF> colours;
+    run_frame([&](HWND dialog) {
+        click_expand_box(tree(dialog), "SALES.ACME");
+        select_only(dialog, {"JOE.SALES.ACME"});
+        command(dialog, IDM_MAKE_MAILBOX);
+        // The dialog loop shows the window only once it is idle.
+        ShowWindow(dialog, SW_SHOW);
+        SetForegroundWindow(dialog);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        winctl_test::pump_messages();
+        Sleep(300);
+        winctl_test::pump_messages();
+        EXPECT_TRUE(winctl_test::save_window_bitmap(dialog, previous_dir_ + "\\brasko_main.bmp"));
+        colours = winctl_test::window_colours(dialog, 2);
+        command(dialog, IDM_EXIT);
+    });
+    // Icons, pictures and the selection make a picture of many colours.
+    EXPECT_GT(colours.size(), 8u);
 }
