@@ -391,6 +391,9 @@ TEST_F(FrameTest, FirstRunShowsTheWelcomeAndItsHelpButtonOpensTheGuide) {
         main = dialog;
         when_dialog_opens("Welcome to Brasko!", [&, dialog](HWND welcome) {
             welcomed = true;
+            ShowWindow(welcome, SW_SHOW);
+            UpdateWindow(welcome);
+            winctl_test::save_window_bitmap(welcome, previous_dir_ + "\\brasko_welcome.bmp");
             PostMessageA(welcome, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(welcome, IDOK)));
             when_enabled(dialog, [](HWND main_window) { command(main_window, IDM_EXIT); });
         });
