@@ -21,24 +21,26 @@ void insert_text(const char* text) {
 }
 }  // namespace
 
-void app_print(const char* format, ...) {
+int16_t app_print(const char* format, ...) {
     char text[APP_PANE_TEXT_SIZE];
     va_list args;
     va_start(args, format);
     format_text(text, format, args);
     va_end(args);
-    if (app_pane_keeps(app_settings.message_level, text) == 0) return;
+    if (app_pane_keeps(app_settings.message_level, text) == 0) return 0;
     insert_text(text);
+    return 1;
 }
 
-void app_print_verbose(const char* format, ...) {
-    if (!app_verbose) return;
+int16_t app_print_verbose(const char* format, ...) {
+    if (!app_verbose) return 1;
     char text[APP_PANE_TEXT_SIZE];
     va_list args;
     va_start(args, format);
     format_text(text, format, args);
     va_end(args);
     insert_text(text);
+    return 1;
 }
 
 int16_t app_pane_clear() {

@@ -11,10 +11,10 @@
 #endif
 
 // A line at the Normal and Verbose levels, and at Minimal unless it is empty
-// or begins with a blank or a tab.
-void app_print(const char* format, ...) APP_PRINTF_FORMAT;
-// A line at the Verbose level only.
-void app_print_verbose(const char* format, ...) APP_PRINTF_FORMAT;
+// or begins with a blank or a tab: 1 shown, 0 dropped.
+int16_t app_print(const char* format, ...) APP_PRINTF_FORMAT;
+// A line at the Verbose level only. Always 1.
+int16_t app_print_verbose(const char* format, ...) APP_PRINTF_FORMAT;
 
 // Resets the pane's tab stops to the default and empties it. Returns 1.
 int16_t app_pane_clear();

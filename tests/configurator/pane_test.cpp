@@ -45,15 +45,15 @@ TEST_F(PaneTest, LinesArriveWithCrLfAtTheCaret) {
 
 TEST_F(PaneTest, MinimalLevelDropsIndentedLines) {
     app_set_message_level(MSG_MINIMAL);
-    app_print("  * Mailbox directory created\n");
-    app_print("%s", "");
-    app_print("\nJOE.SALES.ACME\n");
+    EXPECT_EQ(app_print("  * Mailbox directory created\n"), 0);
+    EXPECT_EQ(app_print("%s", ""), 0);
+    EXPECT_EQ(app_print("\nJOE.SALES.ACME\n"), 1);
     EXPECT_EQ(text(), "\r\nJOE.SALES.ACME\r\n");
 }
 
 TEST_F(PaneTest, VerboseOutputFollowsTheFlagNotTheLevel) {
     app_set_message_level(MSG_VERBOSE);
-    app_print_verbose("hidden\n");
+    EXPECT_EQ(app_print_verbose("hidden\n"), 1);
     app_verbose = true;
     app_set_message_level(MSG_MINIMAL);
     app_print_verbose("  shown\n");

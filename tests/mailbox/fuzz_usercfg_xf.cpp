@@ -8,8 +8,8 @@
 #include <cstdio>
 
 // The engine reports through the configurator's pane; nothing to show here.
-void app_print(const char*, ...) {}
-void app_print_verbose(const char*, ...) {}
+int16_t app_print(const char*, ...) { return 1; }
+int16_t app_print_verbose(const char*, ...) { return 1; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

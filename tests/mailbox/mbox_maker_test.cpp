@@ -20,16 +20,17 @@
 // The message pane: every line the maker printed, in order.
 static std::string pane;
 
-void app_print(const char* format, ...) {
+int16_t app_print(const char* format, ...) {
     char line[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     pane += line;
+    return 1;
 }
 
-void app_print_verbose(const char*, ...) {}
+int16_t app_print_verbose(const char*, ...) { return 1; }
 
 namespace {
 

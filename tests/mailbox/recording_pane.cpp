@@ -20,18 +20,20 @@ void append(std::string& to, const char* format, va_list args) {
 }
 }  // namespace
 
-void app_print(const char* format, ...) {
+int16_t app_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
     append(recording_pane().text, format, args);
     va_end(args);
+    return 1;
 }
 
-void app_print_verbose(const char* format, ...) {
+int16_t app_print_verbose(const char* format, ...) {
     va_list args;
     va_start(args, format);
     append(recording_pane().verbose, format, args);
     va_end(args);
+    return 1;
 }
 
 int16_t app_pane_clear() {
