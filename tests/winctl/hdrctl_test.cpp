@@ -187,7 +187,7 @@ TEST_F(HeaderControl, LosingTheCaptureEndsThePressOfThatHeaderOnly) {
     ASSERT_NE(small, nullptr);
     SendMessageA(small, HCTL_ADD_COLUMN, 100, reinterpret_cast<LPARAM>("Only"));
     SendMessageA(header, WM_SETCURSOR, reinterpret_cast<WPARAM>(header), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    mouse(WM_LBUTTONDOWN, 255);  // inside column 4
+    mouse(WM_LBUTTONDOWN, 285);  // inside column 4 (270 to 299)
     ASSERT_NE(hdrctl_state(header)->columns[4]->flags & HCTL_COL_PRESSED, 0);
 
     HWND thief = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -198,9 +198,9 @@ TEST_F(HeaderControl, LosingTheCaptureEndsThePressOfThatHeaderOnly) {
 
     SendMessageA(small, WM_SETCURSOR, reinterpret_cast<WPARAM>(small), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     SendMessageA(small, WM_MOUSEMOVE, 0, MAKELPARAM(50, 9));
-    SendMessageA(small, WM_MOUSEMOVE, 0, MAKELPARAM(255, 9));
-    SendMessageA(small, WM_LBUTTONUP, 0, MAKELPARAM(255, 9));
-    mouse(WM_LBUTTONUP, 255);
+    SendMessageA(small, WM_MOUSEMOVE, 0, MAKELPARAM(285, 9));
+    SendMessageA(small, WM_LBUTTONUP, 0, MAKELPARAM(285, 9));
+    mouse(WM_LBUTTONUP, 285);
     EXPECT_TRUE(parent.messages().empty()) << describe(parent.messages());
     EXPECT_EQ(SendMessageA(header, HCTL_CURRENT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(small, HCTL_CURRENT, 0, 0), 0);
