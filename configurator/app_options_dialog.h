@@ -14,9 +14,6 @@ void app_options_fill(HWND dialog);
 // default group: the mailbox maker always has a trustee to grant to.
 void app_options_store(HWND dialog);
 
-// The "Options..." command: runs dialog "OPTIONS"; 1 when it ended with OK.
-// The new options take effect at once and reach BRASKO.INI when the settings
-// are next saved.
-int16_t app_options_command();
-// The dialog's callback: fills it at DLG_INIT, stores it at DLG_OK, opens help.
+// The callback of dialog "OPTIONS", which app_options_command
+// (app_commands.h) runs: fills it at DLG_INIT, stores it at DLG_OK, opens help.
 int16_t app_options_callback(HWND dialog, uint16_t event, int32_t param);

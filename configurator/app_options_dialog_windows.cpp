@@ -3,15 +3,10 @@
 
 #include <cstdio>
 
-#include "configurator/app_help.h"
 #include "mailbox/mbox_constants.h"
 #include "mailbox/program_settings.h"
-#include "winctl/dlg_place.h"
-#include "winctl/dlg_proc.h"
 
 namespace {
-constexpr uint16_t HELP_CONTEXT_OPTIONS = 8;
-
 struct RightsBox {
     int id;
     MailboxRightsFlags bit;
@@ -45,23 +40,3 @@ void app_options_store(HWND dialog) {
     if (app_settings.rights_group[0] == '\0')
         std::snprintf(app_settings.rights_group, sizeof app_settings.rights_group, "%s", DEFAULT_RIGHTS_GROUP);
 }
-
-int16_t app_options_callback(HWND dialog, uint16_t event, int32_t) {
-    switch (event) {
-    case DLG_INIT:
-        dlg_center_in(dialog, GetDesktopWindow());
-        app_options_fill(dialog);
-        break;
-    case DLG_OK:
-        app_options_store(dialog);
-        break;
-    case DLG_HELP:
-        app_help(HELP_CONTEXT_OPTIONS);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int16_t app_options_command() { return dlg_run_main("OPTIONS", app_options_callback) == IDOK ? 1 : 0; }

@@ -1,14 +1,17 @@
 // The configuration command: one container's record through dialog "KOLVA".
+// Reads the record (the defaults of a new one when the container has none),
+// and writes it back only when the dialog ends with OK.
 #include <cstring>
 
-#include "configurator/app_help.h"
+#include "configurator/app_commands.h"
+#include "configurator/app_hooks.h"
+#include "configurator/brasko_ids.h"
 #include "configurator/cfgrec_dialog.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"
 
 namespace {
 
-constexpr uint16_t HELP_CONTEXT_CONFIGURATION = 6;
 constexpr int DORVANE_ENABLED = 105;
 constexpr int MHS_ENABLED = 117;
 
@@ -27,7 +30,7 @@ int16_t cfgrec_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
         if (edited_record != nullptr) cfgrec_dialog_store(dialog, edited_record);
         break;
     case DLG_HELP:
-        app_help(HELP_CONTEXT_CONFIGURATION);
+        app_help(HELP_CONTEXT, HELPCTX_CONFIGURATION);
         break;
     case DLG_COMMAND:
         if (param == DORVANE_ENABLED || param == MHS_ENABLED) cfgrec_enable_groups(dialog);

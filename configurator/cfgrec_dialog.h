@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include "configurator/cfgrec.h"
-#include "mailbox/tree_item.h"
 
 // The defaults of a container that has no record yet.
 void cfgrec_new_record_defaults(ConfigRecord* record);
@@ -20,10 +19,6 @@ void cfgrec_dialog_store(HWND dialog, ConfigRecord* record);
 // Enables 106 to 116 exactly when 105 is checked, 118 to 130 exactly when 117 is.
 void cfgrec_enable_groups(HWND dialog);
 
-// The configuration command for one container: reads its record (the
-// defaults above when it has none), runs dialog "KOLVA" and writes the record
-// back when the dialog ends with OK; Cancel writes nothing. Always 1.
-int16_t cfgrec_command(const TreeItem* container);
-// The dialog's callback: fills it at DLG_INIT, stores it at DLG_OK, opens
+// The callback of dialog "KOLVA", which cfgrec_command (app_commands.h) runs: fills it at DLG_INIT, stores it at DLG_OK, opens
 // help, and re-enables the groups when either " Enabled?" box is clicked.
 int16_t cfgrec_dialog_callback(HWND dialog, uint16_t event, int32_t param);

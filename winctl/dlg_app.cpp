@@ -6,6 +6,5 @@ DWORD dlg_app_task = 0;
 bool dlg_splash_flag = false;
 HWND dlg_toolbar_window = nullptr;
 DlgSubclassProc dlg_subclass_dialog = nullptr;
-DlgHelpProc dlg_win_help = WinHelpA;
 
 bool dlg_in_app_task() { return dlg_app_task != 0 && GetCurrentThreadId() == dlg_app_task; }

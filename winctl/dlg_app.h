@@ -25,10 +25,5 @@ extern HWND dlg_toolbar_window;
 using DlgSubclassProc = BOOL(WINAPI*)(HWND dialog, WORD flags);
 extern DlgSubclassProc dlg_subclass_dialog;
 
-// Opens a help topic: WinHelp, unless a test puts a recorder in its place so
-// that no help window waits for a person.
-using DlgHelpProc = BOOL(WINAPI*)(HWND owner, const char* file, UINT command, ULONG_PTR data);
-extern DlgHelpProc dlg_win_help;
-
 // True when the running thread is the program's task.
 bool dlg_in_app_task();
