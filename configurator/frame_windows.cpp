@@ -53,6 +53,10 @@ void load_tree_icons() {
 
 BOOL on_init(HWND dialog) {
     Hourglass hourglass;
+    // Wine leaves the menu bar out of a new dialog's client area until the
+    // frame is recalculated; do it now, as Windows has it from the start, so
+    // that the controls and the saved client rectangle see the final client.
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!frame_picker) {
         app_set_message_pane(GetDlgItem(dialog, IDC_PANE));
         dlg_main_window = dialog;
@@ -67,12 +71,15 @@ BOOL on_init(HWND dialog) {
         PostMessageA(dialog, APP_UPDATE_COMMANDS, 0, 0);
         PostMessageA(dialog, WM_COMMAND, IDM_MINIMAL + app_settings.message_level, 0);
     }
-    if (frame_picker || app_saved_placement.length == 0) {
+    // The client rectangle the layout starts from. Stored in both cases:
+    // Wine sends the dialog no WM_SIZE while it is created, so without it the
+    // first resize would only be remembered and the controls would lag one
+    // resize behind the window from then on.
+    if (!frame_picker) GetClientRect(dialog, &saved_client);
+    if (frame_picker || app_saved_placement.length == 0)
         dlg_center_in(dialog, GetDesktopWindow());
-    } else {
-        GetClientRect(dialog, &saved_client);
+    else
         SetWindowPlacement(dialog, &app_saved_placement);
-    }
     if (!frame_picker) PostMessageA(dialog, APP_FIRST_RUN, 0, 0);
     return FALSE;
 }
@@ -160,37 +167,42 @@ BOOL on_dblclk(HWND dialog, ListNode* node) {
     return TRUE;
 }
 
+// Moves a child by (dx, dy) and grows it by (dw, dh). Its place is taken
+// with dlg_child_rect, whose left and top are client coordinates; its size
+// comes from its own window rectangle.
 void move_by(HWND dialog, int id, int dx, int dy, int dw, int dh) {
     HWND child = GetDlgItem(dialog, id);
     if (child == nullptr) return;
-    RECT r;
-    dlg_child_rect(child, &r);
-    MoveWindow(child, r.left + dx, r.top + dy, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
+    RECT place, window;
+    dlg_child_rect(child, &place);
+    GetWindowRect(child, &window);
+    MoveWindow(child, place.left + dx, place.top + dy, window.right - window.left + dw, window.bottom - window.top + dh,
+               TRUE);
 }
 
 void on_size(HWND dialog, WPARAM kind) {
     if (frame_picker) return;
+    RECT now;
+    GetClientRect(dialog, &now);
     if (minimized && kind == SIZE_RESTORED) {
         minimized = false;
-        return;
+        // Windows restores the size the window had, and nothing moves. Wine
+        // may restore a different size; the controls then follow it.
+        if (now.right == saved_client.right && now.bottom == saved_client.bottom) return;
     }
     if (kind == SIZE_MINIMIZED) {
         minimized = true;
         return;
     }
-    RECT now;
-    GetClientRect(dialog, &now);
     if (saved_client.right != 0) {
         const int dx = now.right - saved_client.right;
         const int dy = now.bottom - saved_client.bottom;
         move_by(dialog, IDC_PANE_LABEL, 0, dy, 0, 0);
         move_by(dialog, IDC_TREE, 0, 0, dx, dy);
-        HWND pane = GetDlgItem(dialog, IDC_PANE);
-        if (pane != nullptr) {
-            RECT r;
-            dlg_child_rect(pane, &r);
-            MoveWindow(pane, r.left, r.top + dy, r.right + dx - 2, r.bottom - r.top, TRUE);
-        }
+        // The pane keeps its margin to the right edge: it grows by dx. (Its
+        // width taken from its right edge measured from the window's origin
+        // would creep past the window by the frame's width at every resize.)
+        move_by(dialog, IDC_PANE, 0, dy, dx, 0);
         InvalidateRect(dialog, nullptr, TRUE);
     }
     saved_client = now;

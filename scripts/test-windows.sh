@@ -39,6 +39,10 @@ if [ ! -f "$marker" ]; then
   touch "$marker"
 fi
 
+# Wine's own fonts (fonts-wine), Marlett among them for the caption buttons'
+# glyphs, are looked for in the prefix's Fonts folder.
+cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+
 # Everything below runs on one virtual X screen, 24-bit so that colours are exact.
 inner=$(cat <<'INNER'
 set -euo pipefail
