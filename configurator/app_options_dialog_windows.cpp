@@ -1,6 +1,9 @@
 // Moving the program options in and out of dialog "OPTIONS".
 #include "configurator/app_options_dialog.h"
 
+#include <cstdio>
+
+#include "mailbox/mbox_constants.h"
 #include "mailbox/program_settings.h"
 
 namespace {
@@ -34,4 +37,6 @@ void app_options_store(HWND dialog) {
         if (checked(dialog, box.id)) app_settings.rights_flags |= box.bit;
     GetDlgItemTextA(dialog, 103, app_settings.lds_queue_directory, 127);
     GetDlgItemTextA(dialog, 104, app_settings.rights_group, 127);
+    if (app_settings.rights_group[0] == '\0')
+        std::snprintf(app_settings.rights_group, sizeof app_settings.rights_group, "%s", DEFAULT_RIGHTS_GROUP);
 }

@@ -31,6 +31,7 @@ uint8_t app_set_message_level(uint8_t level);
 #include <windows.h>
 // Caret and view to the start of the pane; the edit control's answer.
 intptr_t app_pane_home();
-// Redirects all output to another edit control (0: nowhere); returns the previous one.
+// Redirects all output to another edit control (0: nowhere), lifting the
+// control's text limit to the most it can hold; returns the previous one.
 HWND app_set_message_pane(HWND pane);
 #endif

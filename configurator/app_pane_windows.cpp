@@ -64,8 +64,12 @@ intptr_t app_pane_home() {
     return SendMessageA(message_pane, EM_SETSEL, 0, 0);
 }
 
+// An edit control keeps only its first 30,000 characters unless told more,
+// and drops the rest of each insertion silently: a run over a large
+// container would lose its later lines. The pane takes all the control can hold.
 HWND app_set_message_pane(HWND pane) {
     HWND previous = message_pane;
     message_pane = pane;
+    if (pane != nullptr) SendMessageA(pane, EM_SETLIMITTEXT, 0, 0);
     return previous;
 }

@@ -31,6 +31,13 @@ void read_text(const char* path, const char* key, char* field, size_t field_size
 bool write_key(const char* path, const char* key, const char* value) {
     return WritePrivateProfileStringA(APP_SETTINGS_SECTION, key, value, path) != 0;
 }
+
+// A text key holds its text; an empty text removes the key, so that a value
+// cleared in the options does not come back from the file at the next start
+// (an absent key leaves the field at its default).
+void write_text_key(const char* path, const char* key, const char* value) {
+    WritePrivateProfileStringA(APP_SETTINGS_SECTION, key, value[0] != '\0' ? value : nullptr, path);
+}
 }  // namespace
 
 int16_t app_load_settings(const char* directory, WINDOWPLACEMENT* placement) {
@@ -79,9 +86,8 @@ int16_t app_save_settings(const char* directory) {
     if (!write_key(path, "Use LDAP Synonyms", yes_no[app_settings.ldap_synonyms ? 1 : 0])) return 0;
     write_key(path, "Use LDS", yes_no[app_settings.use_lds ? 1 : 0]);
     write_key(path, "Recurse contexts", yes_no[app_settings.recurse_contexts ? 1 : 0]);
-    if (app_settings.rights_group[0] != '\0') write_key(path, "Rights group", app_settings.rights_group);
-    if (app_settings.lds_queue_directory[0] != '\0')
-        write_key(path, "LDS queue directory", app_settings.lds_queue_directory);
+    write_text_key(path, "Rights group", app_settings.rights_group);
+    write_text_key(path, "LDS queue directory", app_settings.lds_queue_directory);
     char value[96];
     std::snprintf(value, sizeof value, "%ld", static_cast<long>(app_settings.rights_flags));
     write_key(path, "Rights flags", value);

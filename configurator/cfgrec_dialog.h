@@ -18,3 +18,8 @@ void cfgrec_dialog_fill(HWND dialog, const ConfigRecord* record);
 void cfgrec_dialog_store(HWND dialog, ConfigRecord* record);
 // Enables 106 to 116 exactly when 105 is checked, 118 to 130 exactly when 117 is.
 void cfgrec_enable_groups(HWND dialog);
+
+// The callback of dialog "KOLVA", which cfgrec_command (app_commands.h) runs:
+// fills it at DLG_INIT, stores it at DLG_OK, opens help, and re-enables the
+// groups when either " Enabled?" box is clicked.
+int16_t cfgrec_dialog_callback(HWND dialog, uint16_t event, int32_t param);

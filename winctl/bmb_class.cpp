@@ -37,12 +37,15 @@ void repaint_now(HWND button) {
     UpdateWindow(button);
 }
 
-// Ends this button's hover: capture, timer and hovered button.
+// Ends this button's hover: capture, timer and hovered button. The hovered
+// button is forgotten before the capture goes, so the WM_CAPTURECHANGED that
+// the release sends finds no hover left to end.
 void end_hover(HWND button) {
     KillTimer(button, BMB_TIP_TIMER);
     if (bmb_module.hovered_button) {
-        if (GetCapture() == bmb_module.hovered_button) ReleaseCapture();
+        const HWND hovered = bmb_module.hovered_button;
         bmb_module.hovered_button = nullptr;
+        if (GetCapture() == hovered) ReleaseCapture();
     }
 }
 
@@ -66,13 +69,8 @@ LRESULT on_set_cursor(HWND button, BitmapButtonState* state, WPARAM wparam, LPAR
     return TRUE;
 }
 
-void on_mouse_move(HWND button, BitmapButtonState* state, LPARAM lparam) {
-    if (bmb_module.hovered_button != button) return;
-    POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    ClientToScreen(button, &p);
-    RECT bounds{};
-    GetWindowRect(button, &bounds);
-    if (PtInRect(&bounds, p)) return;
+// The pointer left the hovered button, or another window took the capture.
+void leave_hover(HWND button, BitmapButtonState* state) {
     end_hover(button);
     if (state->flags & BMB_PRESSED) {
         state->flags &= static_cast<uint16_t>(~BMB_PRESSED);
@@ -83,6 +81,24 @@ void on_mouse_move(HWND button, BitmapButtonState* state, LPARAM lparam) {
     bmb_module.last_leave_time = GetTickCount();
     bmb_module.left_before = true;
     if (state->flags & BMB_HOT_TRACK) repaint_now(button);
+}
+
+void on_mouse_move(HWND button, BitmapButtonState* state, LPARAM lparam) {
+    if (bmb_module.hovered_button != button) return;
+    POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ClientToScreen(button, &p);
+    RECT bounds{};
+    GetWindowRect(button, &bounds);
+    if (PtInRect(&bounds, p)) return;
+    leave_hover(button, state);
+}
+
+// A menu, a dialog or another window took the mouse away from the hovered
+// button: without the capture it would never see the pointer leave, and as
+// the hovered button it would keep every other button from hovering.
+void on_capture_lost(HWND button, BitmapButtonState* state, LPARAM lparam) {
+    if (bmb_module.hovered_button != button || reinterpret_cast<HWND>(lparam) == button) return;
+    leave_hover(button, state);
 }
 
 void on_button_up(HWND button, BitmapButtonState* state, LPARAM lparam) {
@@ -159,6 +175,9 @@ bool with_state(HWND button, BitmapButtonState* state, UINT message, WPARAM wpar
         return true;
     case WM_MOUSEMOVE:
         on_mouse_move(button, state, lparam);
+        return false;
+    case WM_CAPTURECHANGED:
+        on_capture_lost(button, state, lparam);
         return false;
     case WM_TIMER:
         if (wparam != BMB_TIP_TIMER) return false;
@@ -334,7 +353,9 @@ HWND bmb_hovered_button() { return bmb_module.hovered_button; }
 
 void bmb_reset_module_state() {
     bmb_kill_tooltip();
-    if (bmb_module.hovered_button && GetCapture() == bmb_module.hovered_button) ReleaseCapture();
+    const HWND hovered = bmb_module.hovered_button;
+    bmb_module.hovered_button = nullptr;
+    if (hovered && GetCapture() == hovered) ReleaseCapture();
     const HFONT font = bmb_module.font;
     bmb_module = BmbModule{};
     bmb_module.font = font;

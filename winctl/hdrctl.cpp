@@ -209,6 +209,7 @@ extern "C" LRESULT CALLBACK HEADCTRL_PROC(HWND window, UINT message, WPARAM wpar
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
         if (hdrctl_track_mouse(window, message, wparam, lparam)) return TRUE;
         break;
     case HCTL_ADD_COLUMN:

@@ -33,6 +33,23 @@ struct HeaderColumn {
     char title[1];  // NUL-terminated, allocated with the record
 };
 
+// The mouse tracking of one control: a press or a border drag belongs to the
+// control it began on, so a release that never arrives (the capture taken
+// away) leaves no pressed column behind for another header to act on.
+struct HeaderTracking {
+    bool capturing;
+    bool button_down;
+    bool resizing;
+    bool pressed_inside;
+    int16_t column;  // the column under the button
+    RECT cell;       // and its cell
+    POINT down;      // where the button went down (client)
+    int border;      // 1 left, 2 right
+    int offset;      // border x - mouse x
+    int lowest_x;    // the drag's range of mouse x
+    int highest_x;
+};
+
 struct HeaderControlState {
     int16_t count;      // columns in use, 0 to 10
     int16_t current;    // current column, -1 none
@@ -40,6 +57,7 @@ struct HeaderControlState {
     int16_t drag_x;     // screen x of the drag line drawn now, 0 none
     HWND list_window;   // linked list window, 0 none
     HeaderColumn* columns[HDRCTL_MAX_COLUMNS];
+    HeaderTracking tracking;
 };
 
 // Loads the "RSZ" cursor from instance and registers the class.
@@ -67,8 +85,5 @@ int hdrctl_hit_test(HWND window, int x, int16_t* column, RECT* cell);
 void hdrctl_drag_line(HeaderControlState* state, int screen_x, bool erase);
 
 HeaderControlState* hdrctl_state(HWND window);
-
-// Forgets the mouse tracking shared by all headers (for tests).
-void hdrctl_reset_tracking();
 
 extern "C" LRESULT CALLBACK HEADCTRL_PROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

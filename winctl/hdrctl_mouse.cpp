@@ -1,6 +1,6 @@
 // The column header's hit test and mouse tracking: clicking cells and
-// dragging cell borders. The tracking state is shared by all headers; only
-// the one holding the mouse capture tracks.
+// dragging cell borders. Each header keeps its own tracking; only the one
+// holding the mouse capture tracks, and losing the capture ends its press.
 #include <windowsx.h>
 
 #include "winctl/dlg_app.h"
@@ -15,21 +15,6 @@ namespace {
 constexpr int BORDER_GRIP = 10;  // pixels on each side of a border that grab it
 constexpr int MIN_DRAG = 20;     // a drag leaves a column at least this wide
 
-struct Tracking {
-    bool capturing;
-    bool button_down;
-    bool resizing;
-    bool pressed_inside;
-    int16_t column;    // the column under the button
-    RECT cell;         // and its cell
-    POINT down;        // where the button went down (client)
-    int border;        // 1 left, 2 right
-    int offset;        // border x - mouse x
-    int lowest_x;      // the drag's range of mouse x
-    int highest_x;
-};
-
-Tracking tracking{};
 
 bool fixed(const HeaderControlState* state, int column) {
     return (state->columns[column]->flags & HCTL_COL_FIXED) != 0;
@@ -49,13 +34,13 @@ bool may_capture(HWND window) {
     return parent_ok && dlg_in_app_task();
 }
 
-void release(HWND window) {
+void release(HWND window, HeaderControlState* state) {
+    state->tracking.capturing = false;
     if (GetCapture() == window) ReleaseCapture();
-    tracking.capturing = false;
 }
 
 void set_pressed(HeaderControlState* state, bool pressed) {
-    HeaderColumn* column = state->columns[tracking.column];
+    HeaderColumn* column = state->columns[state->tracking.column];
     if (column->flags & HCTL_COL_INERT) return;
     if (pressed)
         column->flags |= HCTL_COL_PRESSED;
@@ -64,6 +49,7 @@ void set_pressed(HeaderControlState* state, bool pressed) {
 }
 
 void button_down(HWND window, HeaderControlState* state, POINT p) {
+    HeaderTracking& tracking = state->tracking;
     RECT cell{};
     int16_t column = 0;
     const int hit = hdrctl_hit_test(window, p.x, &column, &cell);
@@ -106,6 +92,7 @@ void button_down(HWND window, HeaderControlState* state, POINT p) {
 }
 
 void button_up(HWND window, HeaderControlState* state, POINT p) {
+    HeaderTracking& tracking = state->tracking;
     tracking.button_down = false;
     if (tracking.resizing) {
         hdrctl_drag_line(state, 0, true);
@@ -128,12 +115,14 @@ void button_up(HWND window, HeaderControlState* state, POINT p) {
         state->current = static_cast<int16_t>(i);
     }
     InvalidateRect(window, nullptr, FALSE);
-    release(window);
-    if (tracking.pressed_inside) ctl_notify_parent(window);
+    const bool clicked = tracking.pressed_inside;
     tracking.pressed_inside = false;
+    release(window, state);
+    if (clicked) ctl_notify_parent(window);
 }
 
 void mouse_move(HWND window, HeaderControlState* state, POINT p) {
+    HeaderTracking& tracking = state->tracking;
     if (tracking.button_down && tracking.resizing) {
         if (p.x >= tracking.lowest_x && p.x <= tracking.highest_x)
             hdrctl_drag_line(state, screen_x(window, p.x) + tracking.offset, false);
@@ -157,13 +146,25 @@ void mouse_move(HWND window, HeaderControlState* state, POINT p) {
         SetCursor((hit == 1 || hit == 2) && hdrctl_resize_cursor ? hdrctl_resize_cursor
                                                                   : LoadCursorA(nullptr, IDC_ARROW));
     } else {
-        release(window);
+        release(window, state);
     }
 }
 
-}  // namespace
+// The capture went to another window before the button came up: the press
+// or drag ends without a click, and the drag line goes.
+void capture_lost(HWND window, HeaderControlState* state, LPARAM lparam) {
+    HeaderTracking& tracking = state->tracking;
+    if (reinterpret_cast<HWND>(lparam) == window) return;
+    tracking.capturing = false;
+    if (!tracking.button_down) return;
+    if (tracking.resizing) hdrctl_drag_line(state, 0, true);
+    for (int i = 0; i < state->count; ++i)
+        state->columns[i]->flags &= static_cast<uint16_t>(~HCTL_COL_PRESSED);
+    tracking = HeaderTracking{};
+    InvalidateRect(window, nullptr, FALSE);
+}
 
-void hdrctl_reset_tracking() { tracking = Tracking{}; }
+}  // namespace
 
 void ctl_notify_parent(HWND window) {
     const int id = GetDlgCtrlID(window);
@@ -235,21 +236,24 @@ bool hdrctl_track_mouse(HWND window, UINT message, WPARAM, LPARAM lparam) {
     const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
     case WM_SETCURSOR:
-        if (!tracking.capturing) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        if (!state->tracking.capturing) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         if (GetCapture() != window && may_capture(window)) {
             SetCapture(window);
-            tracking.capturing = true;
+            state->tracking.capturing = true;
             return true;
         }
         return false;
     case WM_MOUSEMOVE:
-        if (tracking.capturing) mouse_move(window, state, p);
+        if (state->tracking.capturing) mouse_move(window, state, p);
         return false;
     case WM_LBUTTONDOWN:
         button_down(window, state, p);
         return false;
     case WM_LBUTTONUP:
         button_up(window, state, p);
+        return false;
+    case WM_CAPTURECHANGED:
+        capture_lost(window, state, lparam);
         return false;
     default:
         return false;

@@ -230,6 +230,9 @@ extern "C" LRESULT CALLBACK LISTSELECT_PROC(HWND control, UINT message, WPARAM w
         return lsel_on_mousemove(control, state, wparam, lparam);
     case WM_LBUTTONUP:
         return lsel_on_lbuttonup(control, state, wparam, lparam);
+    case WM_CAPTURECHANGED:
+        lsel_on_capture_lost(control, state, lparam);
+        break;
     case WM_LBUTTONDBLCLK:
         return lsel_on_lbuttondblclk(control, state, wparam, lparam);
     case WM_RBUTTONDOWN:

@@ -74,4 +74,6 @@ LRESULT lsel_on_lbuttondown(HWND control, ListSelectState* state, WPARAM wparam,
 LRESULT lsel_on_mousemove(HWND control, ListSelectState* state, WPARAM wparam, LPARAM lparam);
 LRESULT lsel_on_lbuttonup(HWND control, ListSelectState* state, WPARAM wparam, LPARAM lparam);
 LRESULT lsel_on_lbuttondblclk(HWND control, ListSelectState* state, WPARAM wparam, LPARAM lparam);
+// Ends a press whose capture another window took (WM_CAPTURECHANGED).
+void lsel_on_capture_lost(HWND control, ListSelectState* state, LPARAM lparam);
 LRESULT lsel_on_rbuttondown(HWND control, ListSelectState* state, WPARAM wparam, LPARAM lparam);

@@ -254,6 +254,25 @@ LRESULT lsel_on_lbuttonup(HWND control, ListSelectState* state, WPARAM wparam, L
     return DefWindowProcA(control, WM_LBUTTONUP, wparam, lparam);
 }
 
+// Another window took the mouse during a press (a dialog, a menu, a task
+// switch): the release will never reach this control, so the press ends here.
+// Left standing, the library-wide press would sweep or drag in whichever list
+// the pointer crosses next. A selection the press already made is reported.
+void lsel_on_capture_lost(HWND control, ListSelectState* state, LPARAM lparam) {
+    if (!lsel_pressed || reinterpret_cast<HWND>(lparam) == control) return;
+    lsel_pressed = false;
+    lsel_in_row = false;
+    if (lsel_dragging) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        destroy_drag_cursors();
+        lsel_dragging = false;
+    }
+    const bool changed = lsel_press_selected || lsel_swept;
+    lsel_swept = false;
+    if (changed && state->list)
+        lsel_notify(control, LSN_SELCHANGE, static_cast<WPARAM>(static_cast<INT_PTR>(lsel_down_row)), 0);
+}
+
 LRESULT lsel_on_lbuttondblclk(HWND control, ListSelectState* state, WPARAM wparam, LPARAM lparam) {
     lsel_typeahead_buf[0] = '\0';
     if (!state->list || beyond_rows(control, GET_X_LPARAM(lparam)))

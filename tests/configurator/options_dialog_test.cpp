@@ -64,7 +64,7 @@ TEST_F(OptionsDialogTest, StoreReadsBoxesAndCutsTexts) {
     app_options_store(dialog_);
     EXPECT_FALSE(app_settings.recurse_contexts);
     EXPECT_EQ(app_settings.rights_flags, MBOX_NO_FULL_NAME_ACL);
-    EXPECT_STREQ(app_settings.rights_group, "");
+    EXPECT_STREQ(app_settings.rights_group, "[Root]");  // cleared: the default group
     EXPECT_EQ(std::string(app_settings.lds_queue_directory), std::string(126, 'q'));
 }
 

@@ -90,4 +90,16 @@ TEST_F(PaneTest, OverlongTextIsCutNotOverrun) {
     EXPECT_EQ(text(), std::string(255, 'x'));
 }
 
+// A run longer than an edit control's default 30,000 characters keeps its
+// later lines.
+TEST_F(PaneTest, LongRunKeepsItsLaterLines) {
+    const int lines = 1000;  // 1000 lines of 48 characters and CR LF: 50,000
+    for (int i = 1; i <= lines; ++i) app_print("Mailbox line %04d ..............................\n", i);
+    const int length = GetWindowTextLengthA(edit_);
+    EXPECT_EQ(length, lines * 50);
+    std::string all(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(edit_, all.data(), length + 1);
+    EXPECT_NE(all.find("Mailbox line 1000 ."), std::string::npos);
+}
+
 }  // namespace

@@ -84,13 +84,24 @@ TEST_F(SettingsFileTest, SaveWritesEveryKeyButEmptyTextsAndReadsBack) {
     EXPECT_TRUE(app_settings.use_lds);
 }
 
-TEST_F(SettingsFileTest, ClearedRightsGroupKeepsTheValueInTheFile) {
-    write_ini("Rights group=STAFF.ACME\r\n");
+// A text cleared since the file was read takes its key out of the file, so the
+// old value does not come back at the next start: the field is then at its
+// default.
+TEST_F(SettingsFileTest, ClearedTextsLeaveTheFileAndStayClearedAfterARestart) {
+    write_ini("Rights group=STAFF.ACME\r\nLDS queue directory=SYS:LDS\r\n");
+    ASSERT_EQ(app_load_settings(dir_.path().c_str(), nullptr), 0);
+    ASSERT_STREQ(app_settings.lds_queue_directory, "SYS:LDS");
     app_settings.rights_group[0] = '\0';
+    app_settings.lds_queue_directory[0] = '\0';
     ASSERT_EQ(app_save_settings(dir_.path().c_str()), 1);
+    const std::string text = testsupport::read_file(ini());
+    EXPECT_EQ(text.find("STAFF.ACME"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LDS queue directory"), std::string::npos) << text;
+
     app_settings = kDefaults;
     app_load_settings(dir_.path().c_str(), nullptr);
-    EXPECT_STREQ(app_settings.rights_group, "STAFF.ACME");
+    EXPECT_STREQ(app_settings.rights_group, "[Root]");
+    EXPECT_STREQ(app_settings.lds_queue_directory, "");
 }
 
 TEST_F(SettingsFileTest, UnwritableDirectoryFailsOnTheFirstKey) {

@@ -12,6 +12,7 @@
 #include "core/nds_home.h"
 #include "mailbox/tree_calls.h"
 #include "platform/dos/dos.h"
+#include "tests/support/win_env_compat.h"
 
 // As the configurator's: the mailbox path of the row's full name.
 int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
@@ -64,7 +65,7 @@ void EngineTest::put(const std::string& user, const std::string& name, uint64_t 
     const std::string path = mailbox_file(user, name);
     testsupport::write_file(path, contents);
     if (size > contents.size()) std::filesystem::resize_file(path, size);
-    const utimbuf times{mtime, mtime};
+    utimbuf times{mtime, mtime};  // the Windows run time's utime takes it non-const
     ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
 }
 

@@ -173,6 +173,30 @@ TEST_F(BitmapButton, KeysAndDestructionEndTheHover) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A menu opened from the keyboard takes the capture from the hovered button:
+// the hover ends there, as if the pointer had left, and other buttons hover.
+TEST_F(BitmapButton, LosingTheCaptureEndsTheHover) {
+    HWND b = make(TOOL, 301, 10, 10);
+    HWND other = make(TOOL, 302, 60, 10);
+    enter(b);
+    SendMessageA(b, WM_TIMER, BMB_TIP_TIMER, 0);
+    at(b, WM_LBUTTONDOWN, 5, 5);
+    sent().clear();
+    HWND menu_like = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetCapture(menu_like);
+    EXPECT_EQ(bmb_hovered_button(), nullptr);
+    EXPECT_EQ(bmb_tooltip_window(), nullptr);
+    EXPECT_FALSE(bmb_state(b)->flags & BMB_PRESSED);
+    EXPECT_EQ(sent(), (std::vector<Recorded>{hover(0, 301)})) << describe(sent());
+    ReleaseCapture();
+    DestroyWindow(menu_like);
+    sent().clear();
+    enter(other);
+    EXPECT_EQ(bmb_hovered_button(), other);
+    EXPECT_EQ(GetCapture(), other);
+    EXPECT_EQ(sent(), (std::vector<Recorded>{hover(1, 302)})) << describe(sent());
+}
+
 TEST_F(BitmapButton, LabelIsTheWindowText) {
     HWND b = make("First,12");
     char text[8] = "";

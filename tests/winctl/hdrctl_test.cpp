@@ -19,7 +19,6 @@ protected:
         static bool registered = false;
         if (!registered) registered = hdrctl_register_class(GetModuleHandleA(nullptr));
         dlg_app_task = GetCurrentThreadId();
-        hdrctl_reset_tracking();
         header = CreateWindowExA(0, HDRCTL_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 18, parent.hwnd(),
                                  reinterpret_cast<HMENU>(40), GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(header, nullptr);
@@ -176,6 +175,36 @@ TEST_F(HeaderControl, InertColumnNotifiesButNeverBecomesCurrent) {
     drag(200, {200});
     EXPECT_EQ(parent.messages().size(), 1u);
     EXPECT_EQ(SendMessageA(header, HCTL_CURRENT, 0, 0), 0);
+}
+
+// A press whose release never arrives (another window took the capture) ends
+// with the capture: no column stays pressed, no click follows, and another
+// header with fewer columns that the mouse crosses next is not touched by it.
+TEST_F(HeaderControl, LosingTheCaptureEndsThePressOfThatHeaderOnly) {
+    for (int width : {30, 30}) SendMessageA(header, HCTL_ADD_COLUMN, width, reinterpret_cast<LPARAM>("More"));
+    HWND small = CreateWindowExA(0, HDRCTL_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 30, 300, 18, parent.hwnd(),
+                                 reinterpret_cast<HMENU>(41), GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(small, nullptr);
+    SendMessageA(small, HCTL_ADD_COLUMN, 100, reinterpret_cast<LPARAM>("Only"));
+    SendMessageA(header, WM_SETCURSOR, reinterpret_cast<WPARAM>(header), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    mouse(WM_LBUTTONDOWN, 285);  // inside column 4 (270 to 299)
+    ASSERT_NE(hdrctl_state(header)->columns[4]->flags & HCTL_COL_PRESSED, 0);
+
+    HWND thief = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetCapture(thief);
+    EXPECT_EQ(hdrctl_state(header)->columns[4]->flags & HCTL_COL_PRESSED, 0);
+    ReleaseCapture();
+    DestroyWindow(thief);
+
+    SendMessageA(small, WM_SETCURSOR, reinterpret_cast<WPARAM>(small), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(small, WM_MOUSEMOVE, 0, MAKELPARAM(50, 9));
+    SendMessageA(small, WM_MOUSEMOVE, 0, MAKELPARAM(285, 9));
+    SendMessageA(small, WM_LBUTTONUP, 0, MAKELPARAM(285, 9));
+    mouse(WM_LBUTTONUP, 285);
+    EXPECT_TRUE(parent.messages().empty()) << describe(parent.messages());
+    EXPECT_EQ(SendMessageA(header, HCTL_CURRENT, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(small, HCTL_CURRENT, 0, 0), 0);
+    DestroyWindow(small);
 }
 
 TEST_F(HeaderControl, DragLineIsDrawnAcrossTheLinkedList) {

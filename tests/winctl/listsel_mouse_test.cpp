@@ -183,6 +183,47 @@ TEST_F(ListMouse, SweepTogglesRowsBetweenThePressAndThePointer) {
     expect_notices({selchange(1)});
 }
 
+// A window that takes the capture during a press ends the press: later moves
+// sweep nothing, the release reports nothing, and a drag gives up its cursor.
+TEST_F(ListMouse, LosingTheCaptureEndsThePress) {
+    struct Case {
+        const char* what;
+        uint16_t style;
+        std::vector<int> selected_by_press;
+        std::vector<Notice> on_loss;
+    } cases[] = {
+        {"a sweeping press", LSEL_BORDER | LSEL_MULTI, {}, {}},
+        {"a press that selected its row", LSEL_BORDER | LSEL_MULTI | LSEL_EXTENDED, {2}, {selchange(2)}},
+        {"a drag", LSEL_BORDER | LSEL_MULTI | LSEL_EXTENDED | LSEL_DRAG, {2}, {selchange(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_items(10);
+        create(c.style, 200, 160, 16);
+        give_focus();
+        set_selected({});
+        take_notices();
+        advance_clock(10000);
+        press(20, row_y(2));
+        if (c.style & LSEL_DRAG) {
+            move(20, row_y(4));
+            ASSERT_TRUE(lsel_dragging);
+            take_notices();
+        }
+        HWND thief = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        SetCapture(thief);
+        EXPECT_FALSE(lsel_pressed);
+        EXPECT_FALSE(lsel_dragging);
+        expect_notices(c.on_loss);
+        move(20, row_y(6));
+        release(20, row_y(6));
+        EXPECT_EQ(selected_rows(), c.selected_by_press);
+        expect_notices({});
+        ReleaseCapture();
+        DestroyWindow(thief);
+    }
+}
+
 TEST_F(ListMouse, ShiftSweepInAnExtendedControlScrollsBelow) {
     make_items(20);
     create(LSEL_BORDER | LSEL_3D | LSEL_MULTI | LSEL_EXTENDED, 200, 100, 16);  // 6 rows
