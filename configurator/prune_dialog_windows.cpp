@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "configurator/prune_criteria.h"
-#include "core/fsys.h"
+#include "configurator/app_hooks.h"
 #include "mailbox/prune_mailbox.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"
@@ -21,13 +21,6 @@ int32_t chosen_days = 0;
 int32_t chosen_size_limit = 0;
 
 DLGPROC generic_procedure = nullptr;
-
-// The program's help file at the dialog's topic.
-void show_help() {
-    char help_file[FSYS_PATH_SIZE + 16];
-    std::snprintf(help_file, sizeof help_file, "%s\\BRASKO.HLP", fsys_program_dir);
-    WinHelpA(dlg_main_window, help_file, HELP_CONTEXT, HELPCTX_PRUNE);
-}
 
 void fill_list(HWND dialog, int list, int first_string, int count) {
     HINSTANCE module = dlg_resource_module();
@@ -52,7 +45,7 @@ bool field_refused(HWND dialog, int field, const char* what) {
     if (read_number(dialog, field, &value)) return false;
     char message[PRUNE_TEXT_SIZE];
     std::snprintf(message, sizeof message, "%s must be a whole decimal number, such as 30.", what);
-    MessageBoxA(dialog, message, "Invalid number", MB_OK | MB_ICONEXCLAMATION);
+    app_message_box(dialog, message, "Invalid number", MB_OK | MB_ICONEXCLAMATION);
     HWND control = GetDlgItem(dialog, field);
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);
@@ -64,23 +57,23 @@ bool field_refused(HWND dialog, int field, const char* what) {
 // refused before the dialog can end, and the dialog stays open.
 INT_PTR CALLBACK guard_ok(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_COMMAND && LOWORD(wparam) == IDOK && HIWORD(wparam) == BN_CLICKED &&
-        (field_refused(dialog, PRUNE_DAYS_FIELD, "The number of days") ||
-         field_refused(dialog, PRUNE_SIZE_FIELD, "The size in bytes")))
+        (field_refused(dialog, IDC_PRUNE_DAYS, "The number of days") ||
+         field_refused(dialog, IDC_PRUNE_SIZE, "The size in bytes")))
         return TRUE;
     return generic_procedure(dialog, message, wparam, lparam);
 }
 
 void read_choice(HWND dialog) {
     chosen_flags = 0;
-    const LRESULT criteria = SendDlgItemMessageA(dialog, PRUNE_CRITERIA_LIST, CB_GETCURSEL, 0, 0);
+    const LRESULT criteria = SendDlgItemMessageA(dialog, IDC_PRUNE_CRITERIA, CB_GETCURSEL, 0, 0);
     if (criteria >= 0 && criteria < PRUNE_CRITERIA_COUNT) {
         chosen_flags = PRUNE_CRITERIA_TABLE[criteria];
-        const LRESULT action = SendDlgItemMessageA(dialog, PRUNE_ACTION_LIST, CB_GETCURSEL, 0, 0);
+        const LRESULT action = SendDlgItemMessageA(dialog, IDC_PRUNE_ACTION, CB_GETCURSEL, 0, 0);
         if (action >= 0 && action < PRUNE_ACTION_COUNT) chosen_action = static_cast<int16_t>(action);
     }
     // The guard has checked both fields.
-    read_number(dialog, PRUNE_DAYS_FIELD, &chosen_days);
-    read_number(dialog, PRUNE_SIZE_FIELD, &chosen_size_limit);
+    read_number(dialog, IDC_PRUNE_DAYS, &chosen_days);
+    read_number(dialog, IDC_PRUNE_SIZE, &chosen_size_limit);
     for (const PruneCheckBit& check : PRUNE_CHECK_BITS)
         if (IsDlgButtonChecked(dialog, check.box) == BST_CHECKED) chosen_flags |= check.bit;
 }
@@ -95,16 +88,16 @@ int16_t prune_dialog_callback(HWND dialog, uint16_t event, int32_t) {
         generic_procedure = reinterpret_cast<DLGPROC>(
             SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(guard_ok)));
         dlg_center_in(dialog, nullptr);
-        fill_list(dialog, PRUNE_CRITERIA_LIST, PRUNE_CRITERIA_FIRST_STRING, PRUNE_CRITERIA_COUNT);
-        fill_list(dialog, PRUNE_ACTION_LIST, PRUNE_ACTION_FIRST_STRING, PRUNE_ACTION_COUNT);
-        CheckDlgButton(dialog, PRUNE_DRY_RUN_BOX, BST_CHECKED);
-        SetFocus(GetDlgItem(dialog, PRUNE_CRITERIA_LIST));
+        fill_list(dialog, IDC_PRUNE_CRITERIA, PRUNE_CRITERIA_FIRST_STRING, PRUNE_CRITERIA_COUNT);
+        fill_list(dialog, IDC_PRUNE_ACTION, PRUNE_ACTION_FIRST_STRING, PRUNE_ACTION_COUNT);
+        CheckDlgButton(dialog, IDC_PRUNE_DRY_RUN, BST_CHECKED);
+        SetFocus(GetDlgItem(dialog, IDC_PRUNE_CRITERIA));
         break;
     case DLG_OK:
         read_choice(dialog);
         break;
     case DLG_HELP:
-        show_help();
+        app_help(HELP_CONTEXT, HELPCTX_PRUNE);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "configurator/app_hooks.h"
 #include "core/fsys.h"
 #include "mailbox/app_output.h"
 #include "mailbox/mbox_constants.h"
@@ -31,30 +32,24 @@ struct FlagBox {
     bool ticked_when_set;  // boxes 105 and 106 show the negation of their flag
 };
 const FlagBox FLAG_BOXES[] = {
-    {USERCFG_DELIVER_BOX, USERCFG_DELIVER_WHEN_FORWARDING, true},
-    {USERCFG_CONFIRM_BOX, USERCFG_NO_READ_CONFIRMATION, false},
-    {USERCFG_BROADCAST_BOX, USERCFG_NO_BROADCASTS, false},
-    {USERCFG_DISABLE_BOX, USERCFG_DISABLE_DELIVERY, true},
+    {IDC_USER_DELIVER_FORWARDING, USERCFG_DELIVER_WHEN_FORWARDING, true},
+    {IDC_USER_CONFIRMATIONS, USERCFG_NO_READ_CONFIRMATION, false},
+    {IDC_USER_BROADCASTS, USERCFG_NO_BROADCASTS, false},
+    {IDC_USER_DISABLE, USERCFG_DISABLE_DELIVERY, true},
 };
 
 bool ldap_mode() { return app_settings.ldap_synonyms; }
 
 void mailbox_file(char* out, const char* name) { fsys_join_path(out, current_mailbox, name, FSYS_PATH_SIZE); }
 
-void show_help() {
-    char help_file[FSYS_PATH_SIZE + 16];
-    std::snprintf(help_file, sizeof help_file, "%s\\BRASKO.HLP", fsys_program_dir);
-    WinHelpA(dlg_main_window, help_file, HELP_CONTEXT, HELPCTX_USER);
-}
-
 void show_settings(HWND dialog) {
     UserSettings settings{};
     usercfg_read_settings(current_row->full_name, settings.local_forward, sizeof settings.local_forward,
                           settings.internet_forward, sizeof settings.internet_forward, settings.synonym,
                           sizeof settings.synonym, &settings.flags, ldap_mode() ? 1 : 0);
-    SetDlgItemTextA(dialog, USERCFG_SYNONYM_FIELD, settings.synonym);
-    SetDlgItemTextA(dialog, USERCFG_LOCAL_FIELD, settings.local_forward);
-    SetDlgItemTextA(dialog, USERCFG_INTERNET_FIELD, settings.internet_forward);
+    SetDlgItemTextA(dialog, IDC_USER_SYNONYM, settings.synonym);
+    SetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, settings.local_forward);
+    SetDlgItemTextA(dialog, IDC_USER_INTERNET_FORWARD, settings.internet_forward);
     for (const FlagBox& box : FLAG_BOXES) {
         const bool set = (settings.flags & box.flag) != 0;
         CheckDlgButton(dialog, box.box, set == box.ticked_when_set ? BST_CHECKED : BST_UNCHECKED);
@@ -63,9 +58,9 @@ void show_settings(HWND dialog) {
 
 void save_settings(HWND dialog) {
     UserSettings settings{};
-    GetDlgItemTextA(dialog, USERCFG_SYNONYM_FIELD, settings.synonym, USERCFG_FIELD_READ);
-    GetDlgItemTextA(dialog, USERCFG_LOCAL_FIELD, settings.local_forward, USERCFG_FIELD_READ);
-    GetDlgItemTextA(dialog, USERCFG_INTERNET_FIELD, settings.internet_forward, USERCFG_FIELD_READ);
+    GetDlgItemTextA(dialog, IDC_USER_SYNONYM, settings.synonym, USERCFG_FIELD_READ);
+    GetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, settings.local_forward, USERCFG_FIELD_READ);
+    GetDlgItemTextA(dialog, IDC_USER_INTERNET_FORWARD, settings.internet_forward, USERCFG_FIELD_READ);
     for (const FlagBox& box : FLAG_BOXES) {
         const bool ticked = IsDlgButtonChecked(dialog, box.box) == BST_CHECKED;
         if (ticked == box.ticked_when_set) settings.flags |= box.flag;
@@ -81,7 +76,7 @@ void save_settings(HWND dialog) {
 // other name and deleting the old one. A switch that fails puts the box
 // back and says so; a text that does not exist yet is no failure.
 void switch_autoreply(HWND dialog) {
-    const bool on = IsDlgButtonChecked(dialog, USERCFG_AUTOREPLY_BOX) == BST_CHECKED;
+    const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
     char from[FSYS_PATH_SIZE];
     char to[FSYS_PATH_SIZE];
     mailbox_file(from, on ? USERCFG_AUTOREPLY_OFF : USERCFG_AUTOREPLY_ON);
@@ -91,14 +86,14 @@ void switch_autoreply(HWND dialog) {
         if (dos_unlink(from) == 0) return;
         dos_unlink(to);  // the text stays under its old name alone
     }
-    CheckDlgButton(dialog, USERCFG_AUTOREPLY_BOX, on ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(dialog, IDC_USER_AUTOREPLY, on ? BST_UNCHECKED : BST_CHECKED);
     app_print("The auto-reply of %s could not be switched %s; it is still %s.\n", current_row->full_name,
               on ? "on" : "off", on ? "off" : "on");
 }
 
 void edit_autoreply(HWND dialog) {
     char path[FSYS_PATH_SIZE];
-    const bool on = IsDlgButtonChecked(dialog, USERCFG_AUTOREPLY_BOX) == BST_CHECKED;
+    const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
     mailbox_file(path, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
     dlg_edit_file(path);
 }
@@ -108,12 +103,12 @@ void edit_autoreply(HWND dialog) {
 int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
     switch (event) {
     case DLG_INIT: {
-        SetDlgItemTextA(dialog, USERCFG_NAME_TEXT, current_row->full_name);
+        SetDlgItemTextA(dialog, IDC_TITLE, current_row->full_name);
         dlg_center_in(dialog, nullptr);
-        SetFocus(GetDlgItem(dialog, USERCFG_SYNONYM_FIELD));
+        SetFocus(GetDlgItem(dialog, IDC_USER_SYNONYM));
         char on_name[FSYS_PATH_SIZE];
         mailbox_file(on_name, USERCFG_AUTOREPLY_ON);
-        CheckDlgButton(dialog, USERCFG_AUTOREPLY_BOX,
+        CheckDlgButton(dialog, IDC_USER_AUTOREPLY,
                        fsys_path_kind(on_name) == FSYS_KIND_FILE ? BST_CHECKED : BST_UNCHECKED);
         show_settings(dialog);
         break;
@@ -122,11 +117,11 @@ int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
         save_settings(dialog);
         break;
     case DLG_HELP:
-        show_help();
+        app_help(HELP_CONTEXT, HELPCTX_USER);
         break;
     case DLG_COMMAND:
-        if (param == USERCFG_AUTOREPLY_BOX) switch_autoreply(dialog);
-        if (param == USERCFG_EDIT_AUTOREPLY) edit_autoreply(dialog);
+        if (param == IDC_USER_AUTOREPLY) switch_autoreply(dialog);
+        if (param == IDC_USER_EDIT_AUTOREPLY) edit_autoreply(dialog);
         break;
     default:
         break;

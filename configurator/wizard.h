@@ -9,6 +9,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "configurator/app_commands.h"  // wizard_run
+#include "configurator/brasko_ids.h"    // the pages' controls
 #endif
 
 inline constexpr int WIZARD_PAGES = 8;
@@ -20,13 +23,6 @@ inline constexpr int WIZARD_SKIP = 11;
 // wizard_next_page's answers besides a page number.
 inline constexpr int WIZARD_CANCELLED = 0;
 inline constexpr int WIZARD_FINISHED = WIZARD_PAGES + 1;
-
-// Controls of the pages.
-inline constexpr int WIZARD_TITLE = 7001;
-inline constexpr int WIZARD_CONTAINER_TEXT = 7002;  // page 4
-inline constexpr int WIZARD_REPORT = 202;           // page 5
-inline constexpr int WIZARD_DIR_32 = 101;           // page 7
-inline constexpr int WIZARD_DIR_16 = 102;           // page 7
 
 // The enabler modules: for the 32-bit and the 16-bit mail client.
 inline constexpr const char* WIZARD_MODULE_32 = "WQSNW4.DLL";
@@ -45,8 +41,6 @@ int wizard_next_page(int page, int result);
 int wizard_client_kind(const char* version);
 
 #ifdef _WIN32
-// Runs the wizard. 1 finished (page 8 closed), 0 cancelled.
-int16_t wizard_run();
 // The callback of pages 1, 2 and 4 to 8.
 int16_t wizard_page_callback(HWND dialog, uint16_t event, int32_t param);
 // Makes mailboxes for the users under the chosen container; the number of

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "configurator/app_hooks.h"
 #include "configurator/app_pane.h"
+#include "configurator/tree_pick.h"
 #include "configurator/wizard.h"
 #include "core/fsys.h"
 #include "mailbox/mbox_maker.h"
@@ -10,10 +12,6 @@
 #include "mailbox/tree_item.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"
-
-// The container picker of the main window's tree (page 3): 1 chosen, 10
-// back, 0 cancelled; out receives the container's full name.
-int tree_pick_container(char* out, uint16_t size);
 
 namespace {
 
@@ -35,7 +33,7 @@ void run_mailbox_maker(HWND page) {
     EnableWindow(GetDlgItem(page, WIZARD_NEXT), FALSE);
     ShowWindow(page, SW_SHOW);
     UpdateWindow(page);
-    HWND previous_pane = app_set_message_pane(GetDlgItem(page, WIZARD_REPORT));
+    HWND previous_pane = app_set_message_pane(GetDlgItem(page, IDC_SW5_REPORT));
     const uint8_t previous_level = app_set_message_level(MSG_MINIMAL);
     wizard_make_mailboxes();
     app_set_message_pane(previous_pane);
@@ -47,8 +45,8 @@ void run_mailbox_maker(HWND page) {
 void show_client_dir(HWND page) {
     char directory[WIZARD_DIR_SIZE] = "";
     const int kind = wizard_read_client_dir(directory, sizeof directory);
-    if (kind == 1) SetDlgItemTextA(page, WIZARD_DIR_16, directory);
-    if (kind == 2) SetDlgItemTextA(page, WIZARD_DIR_32, directory);
+    if (kind == 1) SetDlgItemTextA(page, IDC_SW7_DIR16, directory);
+    if (kind == 2) SetDlgItemTextA(page, IDC_SW7_DIR32, directory);
 }
 
 // Copies one module from the program directory into the directory typed in
@@ -68,13 +66,13 @@ void copy_module(HWND page, int field, const char* module) {
     std::snprintf(message, sizeof message,
                   "%s could not be copied from %s to %s.\n\nCheck the directory and try again, or skip this step.",
                   module, fsys_program_dir, directory);
-    MessageBoxA(page, message, WIZARD_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+    app_message_box(page, message, WIZARD_CAPTION, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int run_page(int page) {
     if (page == 3) {
         const int chosen = tree_pick_container(chosen_container, WIZARD_CONTAINER_SIZE - 1);
-        return chosen == 1 ? WIZARD_NEXT : chosen == WIZARD_BACK ? WIZARD_BACK : WIZARD_CANCEL;
+        return chosen == 1 ? WIZARD_NEXT : chosen == TREE_PICK_BACK ? WIZARD_BACK : WIZARD_CANCEL;
     }
     char name[8];
     std::snprintf(name, sizeof name, "SW%d", page);
@@ -91,7 +89,7 @@ int16_t wizard_page_callback(HWND dialog, uint16_t event, int32_t param) {
     case DLG_INIT:
         dlg_center_in(dialog, nullptr);
         if (current_page == 4) {
-            SetDlgItemTextA(dialog, WIZARD_CONTAINER_TEXT, chosen_container);
+            SetDlgItemTextA(dialog, IDC_TITLE_2, chosen_container);
             // No container chosen (Skip on page 2, then Back from page 6):
             // no mailbox run, which would otherwise cover the whole tree.
             EnableWindow(GetDlgItem(dialog, WIZARD_NEXT), chosen_container[0] != '\0');
@@ -101,8 +99,8 @@ int16_t wizard_page_callback(HWND dialog, uint16_t event, int32_t param) {
         break;
     case DLG_OK:
         if (current_page == 7) {
-            copy_module(dialog, WIZARD_DIR_32, WIZARD_MODULE_32);
-            copy_module(dialog, WIZARD_DIR_16, WIZARD_MODULE_16);
+            copy_module(dialog, IDC_SW7_DIR32, WIZARD_MODULE_32);
+            copy_module(dialog, IDC_SW7_DIR16, WIZARD_MODULE_16);
         }
         break;
     case DLG_COMMAND:
@@ -134,11 +132,11 @@ int wizard_make_mailboxes() {
 
 int wizard_read_client_dir(char* out, uint16_t size) {
     LONG length = size;
-    if (size == 0 || RegQueryValueA(HKEY_CLASSES_ROOT, REGISTRY_BASEDIR, out, &length) != ERROR_SUCCESS) return 0;
+    if (size == 0 || app_reg_query_value(HKEY_CLASSES_ROOT, REGISTRY_BASEDIR, out, &length) != ERROR_SUCCESS) return 0;
     out[size - 1] = '\0';
     char version[WIZARD_VERSION_SIZE] = "";
     length = sizeof version;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, REGISTRY_VERSION, version, &length) != ERROR_SUCCESS) return 0;
+    if (app_reg_query_value(HKEY_CLASSES_ROOT, REGISTRY_VERSION, version, &length) != ERROR_SUCCESS) return 0;
     version[sizeof version - 1] = '\0';
     return wizard_client_kind(version);
 }

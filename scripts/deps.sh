@@ -5,7 +5,7 @@ set -euo pipefail
 
 native=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
         nlohmann-json3-dev libncurses-dev tmux python3)
-windows=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-liberation imagemagick googletest)
+windows=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-liberation fonts-wine imagemagick googletest python3)
 fuzz=(clang libclang-rt-dev)
 
 wanted=()

@@ -2,14 +2,12 @@
 #include "winctl/fedit.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/fsys.h"
 #include "platform/dos/dos.h"
 #include "winctl/dlg_proc.h"
-#include "winctl/dlg_text.h"
 
 namespace {
 
@@ -81,11 +79,12 @@ int create_beside(const char* path, std::string& beside) {
 // Writes text (LF line ends, written as CR LF) into a new file beside path
 // that replaces it only when completely written, so a failed write (a full
 // disk, a lost connection) leaves the old file whole. 1 written, 0 not.
-int write_whole(const char* path, const char* text) {
+int write_whole(const char* path, const std::string& text) {
     std::string bytes;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') bytes += '\r';
-        bytes += *p;
+    bytes.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
     }
     std::string beside;
     const int handle = create_beside(path, beside);
@@ -98,15 +97,33 @@ int write_whole(const char* path, const char* text) {
     return 0;
 }
 
+// The editor's whole text without CRs, ending in a line end. Read here
+// rather than with the library's text reader, whose 16-bit count would cut a
+// text of more than 65,535 characters.
+bool editor_text(HWND dialog, std::string& text) {
+    HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
+    const int length = GetWindowTextLengthA(edit);
+    std::string raw(static_cast<size_t>(length) + 1, '\0');
+    const int got = GetWindowTextA(edit, raw.data(), length + 1);
+    if (got != length) return false;
+    raw.resize(static_cast<size_t>(got));
+    text.clear();
+    text.reserve(raw.size() + 1);
+    for (char c : raw)
+        if (c != '\r') text += c;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return true;
+}
+
 void save_file(HWND dialog) {
     if (!loaded_whole) {
         save_failed = true;
         return;
     }
-    char* text = dlg_get_control_text(dialog, FEDIT_TEXT, nullptr, 0, 1);
+    std::string text;
+    const bool fetched = editor_text(dialog, text);
     backup_file();
-    save_failed = !text || !write_whole(edited_path, text);
-    std::free(text);
+    save_failed = !fetched || !write_whole(edited_path, text);
 }
 
 void release_font(HWND dialog) {

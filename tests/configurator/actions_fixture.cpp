@@ -4,19 +4,13 @@
 #include <cstdio>
 
 #include "configurator/app_pane.h"
-#include "core/nds_home.h"
-#include "mailbox/tree_calls.h"
+#include "configurator/tree_pick.h"
 #include "platform/dos/dos.h"
 #include "test_support.h"
 
 PickerAnswers& picker_answers() {
     static PickerAnswers answers;
     return answers;
-}
-
-// As the program's: the mailbox path of the row's full name.
-int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
-    return nds_get_mailbox_path(item->full_name, out, size, 1);
 }
 
 int tree_pick_user(char* out, uint16_t size) {

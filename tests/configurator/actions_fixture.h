@@ -1,7 +1,7 @@
 // Shared by the tests of the configurator's commands: a network whose users
 // have real mailboxes on a server volume, the message pane over an edit
-// control, and stand-ins for the main window's tree routines (the mailbox
-// path of a row, and the user and container pickers answering as told).
+// control, and stand-ins for the main window's two pickers, answering as
+// told.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -58,11 +58,11 @@ TEST_P(PruneCommand, PrunesTheMailboxAsChosen) {
     const PruneCase& c = GetParam();
     picker_answers().user = c.pick;
     DialogScript script({{"Prune settings", [&](HWND dialog) {
-                              SendDlgItemMessageA(dialog, PRUNE_CRITERIA_LIST, CB_SETCURSEL, c.criteria, 0);
-                              SetDlgItemTextA(dialog, PRUNE_DAYS_FIELD, c.days);
-                              SetDlgItemTextA(dialog, PRUNE_SIZE_FIELD, c.size);
-                              SendDlgItemMessageA(dialog, PRUNE_ACTION_LIST, CB_SETCURSEL, c.action, 0);
-                              tick_box(dialog, PRUNE_DRY_RUN_BOX, c.dry_run);
+                              SendDlgItemMessageA(dialog, IDC_PRUNE_CRITERIA, CB_SETCURSEL, c.criteria, 0);
+                              SetDlgItemTextA(dialog, IDC_PRUNE_DAYS, c.days);
+                              SetDlgItemTextA(dialog, IDC_PRUNE_SIZE, c.size);
+                              SendDlgItemMessageA(dialog, IDC_PRUNE_ACTION, CB_SETCURSEL, c.action, 0);
+                              tick_box(dialog, IDC_PRUNE_DRY_RUN, c.dry_run);
                               if (c.exclusion_box) tick_box(dialog, c.exclusion_box, true);
                               press(dialog, IDOK);
                           }}});
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PruneTest, CancelChangesNothing) {
     DialogScript script({{"Prune settings", [](HWND dialog) {
-                              tick_box(dialog, PRUNE_DRY_RUN_BOX, false);
+                              tick_box(dialog, IDC_PRUNE_DRY_RUN, false);
                               press(dialog, IDCANCEL);
                           }}});
     const TreeItem joe = row("JOE.SALES.ACME");
@@ -121,11 +121,11 @@ TEST_P(PruneRefusesNumber, WithAMessageAndTheDialogOpen) {
     bool open_after_refusal = false;
     DialogScript script({{"Prune settings",
                           [&](HWND dialog) {
-                              SendDlgItemMessageA(dialog, PRUNE_CRITERIA_LIST, CB_SETCURSEL, 4, 0);  // older AND larger
-                              SetDlgItemTextA(dialog, PRUNE_DAYS_FIELD, "30");
-                              SetDlgItemTextA(dialog, PRUNE_SIZE_FIELD, "1000");
+                              SendDlgItemMessageA(dialog, IDC_PRUNE_CRITERIA, CB_SETCURSEL, 4, 0);  // older AND larger
+                              SetDlgItemTextA(dialog, IDC_PRUNE_DAYS, "30");
+                              SetDlgItemTextA(dialog, IDC_PRUNE_SIZE, "1000");
                               SetDlgItemTextA(dialog, c.field, c.text);
-                              tick_box(dialog, PRUNE_DRY_RUN_BOX, false);
+                              tick_box(dialog, IDC_PRUNE_DRY_RUN, false);
                               press(dialog, IDOK);  // the message box comes and goes in here
                               open_after_refusal = IsWindow(dialog) && IsWindowVisible(dialog);
                               press(dialog, IDCANCEL);
@@ -139,11 +139,11 @@ TEST_P(PruneRefusesNumber, WithAMessageAndTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PruneRefusesNumber,
-                         ::testing::Values(RefusedCase{"SizeWithUnit", PRUNE_SIZE_FIELD, "50k"},
-                                           RefusedCase{"DaysWithLetterO", PRUNE_DAYS_FIELD, "5O"},
-                                           RefusedCase{"TwoNumbers", PRUNE_DAYS_FIELD, "12 34"},
-                                           RefusedCase{"SignAlone", PRUNE_DAYS_FIELD, "-"},
-                                           RefusedCase{"BeyondThirtyTwoBits", PRUNE_SIZE_FIELD, "99999999999"}),
+                         ::testing::Values(RefusedCase{"SizeWithUnit", IDC_PRUNE_SIZE, "50k"},
+                                           RefusedCase{"DaysWithLetterO", IDC_PRUNE_DAYS, "5O"},
+                                           RefusedCase{"TwoNumbers", IDC_PRUNE_DAYS, "12 34"},
+                                           RefusedCase{"SignAlone", IDC_PRUNE_DAYS, "-"},
+                                           RefusedCase{"BeyondThirtyTwoBits", IDC_PRUNE_SIZE, "99999999999"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PruneNumbers, WholeDecimalNumbersOnly) {
@@ -158,7 +158,9 @@ TEST(PruneNumbers, WholeDecimalNumbersOnly) {
     for (const auto& c : cases) {
         int32_t value = -99;
         EXPECT_EQ(prune_parse_number(c.text, &value), c.taken) << c.text;
-        if (c.taken) EXPECT_EQ(value, c.value) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

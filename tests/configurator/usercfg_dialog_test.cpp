@@ -62,10 +62,10 @@ TEST_P(UserSettingsOk, WritesTheFileAndTheSynonym) {
     std::string problems;
     EXPECT_EQ(run({{"User settings",
                     [&](HWND dialog) {
-                        SetDlgItemTextA(dialog, USERCFG_SYNONYM_FIELD, c.synonym);
-                        SetDlgItemTextA(dialog, USERCFG_LOCAL_FIELD, c.local);
-                        SetDlgItemTextA(dialog, USERCFG_INTERNET_FIELD, c.internet);
-                        for (int i = 0; i < 4; ++i) tick_box(dialog, USERCFG_DELIVER_BOX + i, c.boxes[i]);
+                        SetDlgItemTextA(dialog, IDC_USER_SYNONYM, c.synonym);
+                        SetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, c.local);
+                        SetDlgItemTextA(dialog, IDC_USER_INTERNET_FORWARD, c.internet);
+                        for (int i = 0; i < 4; ++i) tick_box(dialog, IDC_USER_DELIVER_FORWARDING + i, c.boxes[i]);
                         press(dialog, IDOK);
                     }}},
                   &problems),
@@ -103,16 +103,16 @@ TEST_F(UserSettingsDialog, OpensWithTheStoredSettings) {
     std::string problems;
     run({{"User settings",
           [&](HWND dialog) {
-              shown = text_of(dialog, USERCFG_NAME_TEXT) + "|" + text_of(dialog, USERCFG_SYNONYM_FIELD) + "|" +
-                      text_of(dialog, USERCFG_LOCAL_FIELD) + "|" + text_of(dialog, USERCFG_INTERNET_FIELD);
-              for (int i = 0; i < 5; ++i) boxes[i] = ticked(dialog, USERCFG_DELIVER_BOX + i);
+              shown = text_of(dialog, IDC_TITLE) + "|" + text_of(dialog, IDC_USER_SYNONYM) + "|" +
+                      text_of(dialog, IDC_USER_LOCAL_FORWARD) + "|" + text_of(dialog, IDC_USER_INTERNET_FORWARD);
+              for (int i = 0; i < 5; ++i) boxes[i] = ticked(dialog, IDC_USER_DELIVER_FORWARDING + i);
               press(dialog, IDCANCEL);
           }}},
         &problems);
     EXPECT_EQ(problems, "");
     EXPECT_EQ(shown, "JOE.SALES.ACME|joe@acme.com||joe@home.example");
     const bool expected[5] = {false, true, false, false, true};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(boxes[i], expected[i]) << "box " << USERCFG_DELIVER_BOX + i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(boxes[i], expected[i]) << "box " << IDC_USER_DELIVER_FORWARDING + i;
 }
 
 TEST_F(UserSettingsDialog, CancelChangesNothing) {
@@ -120,8 +120,8 @@ TEST_F(UserSettingsDialog, CancelChangesNothing) {
     std::string problems;
     run({{"User settings",
           [](HWND dialog) {
-              SetDlgItemTextA(dialog, USERCFG_SYNONYM_FIELD, "other@acme.com");
-              SetDlgItemTextA(dialog, USERCFG_LOCAL_FIELD, "new");
+              SetDlgItemTextA(dialog, IDC_USER_SYNONYM, "other@acme.com");
+              SetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, "new");
               press(dialog, IDCANCEL);
           }}},
         &problems);
@@ -138,8 +138,8 @@ TEST_F(UserSettingsDialog, AutoReplySwitchRenamesTheText) {
     std::string problems;
     run({{"User settings",
           [&](HWND dialog) {
-              tick_box(dialog, USERCFG_AUTOREPLY_BOX, false);
-              off_shown = ticked(dialog, USERCFG_AUTOREPLY_BOX);
+              tick_box(dialog, IDC_USER_AUTOREPLY, false);
+              off_shown = ticked(dialog, IDC_USER_AUTOREPLY);
               press(dialog, IDCANCEL);
           }}},
         &problems);
@@ -150,9 +150,9 @@ TEST_F(UserSettingsDialog, AutoReplySwitchRenamesTheText) {
 
     run({{"User settings",
           [&](HWND dialog) {
-              EXPECT_FALSE(ticked(dialog, USERCFG_AUTOREPLY_BOX));
-              tick_box(dialog, USERCFG_AUTOREPLY_BOX, true);
-              on_again = ticked(dialog, USERCFG_AUTOREPLY_BOX);
+              EXPECT_FALSE(ticked(dialog, IDC_USER_AUTOREPLY));
+              tick_box(dialog, IDC_USER_AUTOREPLY, true);
+              on_again = ticked(dialog, IDC_USER_AUTOREPLY);
               press(dialog, IDOK);
           }}},
         &problems);
@@ -170,9 +170,9 @@ TEST_F(UserSettingsDialog, FailedSwitchPutsTheBoxBackAndSaysSo) {
     run({{"User settings",
           [&](HWND dialog) {
               dos_fault_set(DosCall::Write, 0, DOS_ERR_DISK_FULL);
-              tick_box(dialog, USERCFG_AUTOREPLY_BOX, false);
+              tick_box(dialog, IDC_USER_AUTOREPLY, false);
               dos_fault_clear();
-              shown_after = ticked(dialog, USERCFG_AUTOREPLY_BOX);
+              shown_after = ticked(dialog, IDC_USER_AUTOREPLY);
               press(dialog, IDCANCEL);
           }}},
         &problems);
@@ -188,7 +188,7 @@ TEST_F(UserSettingsDialog, UnsavedSettingsAreReported) {
     std::string problems;
     run({{"User settings",
           [](HWND dialog) {
-              SetDlgItemTextA(dialog, USERCFG_LOCAL_FIELD, "ANN");
+              SetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, "ANN");
               press(dialog, IDOK);
           }}},
         &problems);
@@ -205,7 +205,7 @@ TEST_F(UserSettingsDialog, EditorWritesTheAutoReplyOnTheVolume) {
     testsupport::write_file(mailbox_file("JOE", "AREPLY"), "Old reply\r\n");
     std::string loaded;
     std::string problems;
-    run({{"User settings", [](HWND dialog) { press(dialog, USERCFG_EDIT_AUTOREPLY); press(dialog, IDCANCEL); }},
+    run({{"User settings", [](HWND dialog) { press(dialog, IDC_USER_EDIT_AUTOREPLY); press(dialog, IDCANCEL); }},
          {"File Editor",
           [&](HWND editor) {
               loaded = text_of(editor, FEDIT_TEXT);

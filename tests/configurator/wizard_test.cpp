@@ -54,7 +54,7 @@ protected:
         std::snprintf(fsys_program_dir, sizeof fsys_program_dir, "%s", saved_program_dir_);
         ActionsTest::TearDown();
     }
-    static std::string title(HWND page) { return text_of(page, WIZARD_TITLE); }
+    static std::string title(HWND page) { return text_of(page, IDC_TITLE); }
 
     testsupport::TempDir dir_;
     std::string program_dir_, client_dir_;
@@ -63,7 +63,7 @@ protected:
 
 DialogStep page(const char* expected_title, int button, std::function<void(HWND)> also = nullptr) {
     return {kCaption, [=](HWND dialog) {
-                EXPECT_EQ(text_of(dialog, WIZARD_TITLE), expected_title);
+                EXPECT_EQ(text_of(dialog, IDC_TITLE), expected_title);
                 if (also) also(dialog);
                 press(dialog, button);
             }};
@@ -75,17 +75,17 @@ TEST_F(WizardTest, RunsFromWelcomeToCompleteWithTheRegistrySet) {
     DialogScript script({page("Welcome to the Brasko Setup Wizard!", WIZARD_NEXT),
                          page("Step 1: Creating user mailboxes", WIZARD_NEXT),
                          page("Step 1: Creating user mailboxes", WIZARD_NEXT,
-                              [&](HWND p) { container_shown = text_of(p, WIZARD_CONTAINER_TEXT); }),
+                              [&](HWND p) { container_shown = text_of(p, IDC_TITLE_2); }),
                          {"Creating mailboxes...",
                           [&](HWND p) {
-                              report = text_of(p, WIZARD_REPORT);
+                              report = text_of(p, IDC_SW5_REPORT);
                               press(p, WIZARD_NEXT);
                           }},
                          page("Step 2: Installing NDS Enabler Modules", WIZARD_NEXT),
                          page("Step 2: Installing NDS Enabler Modules", WIZARD_NEXT,
                               [&](HWND p) {
-                                  dir32 = text_of(p, WIZARD_DIR_32);
-                                  dir16 = text_of(p, WIZARD_DIR_16);
+                                  dir32 = text_of(p, IDC_SW7_DIR32);
+                                  dir16 = text_of(p, IDC_SW7_DIR16);
                               }),
                          page("Complete!", WIZARD_NEXT)});
     EXPECT_EQ(wizard_run(), 1);
@@ -110,7 +110,7 @@ TEST_F(WizardTest, FailedModuleCopyIsReportedNotCompleted) {
         {page("Welcome to the Brasko Setup Wizard!", WIZARD_NEXT), page("Step 1: Creating user mailboxes", WIZARD_SKIP),
          page("Step 2: Installing NDS Enabler Modules", WIZARD_NEXT),
          page("Step 2: Installing NDS Enabler Modules", WIZARD_NEXT,
-              [&](HWND p) { SetDlgItemTextA(p, WIZARD_DIR_16, client_dir_.c_str()); }),
+              [&](HWND p) { SetDlgItemTextA(p, IDC_SW7_DIR16, client_dir_.c_str()); }),
          {kCaption, [&](HWND box) { said = true; press(box, IDOK); }},
          page("Step 2: Installing NDS Enabler Modules", WIZARD_SKIP), page("Complete!", WIZARD_NEXT)});
     EXPECT_EQ(wizard_run(), 1);
@@ -129,7 +129,7 @@ TEST_F(WizardTest, NoContainerNoMailboxRun) {
                          page("Step 2: Installing NDS Enabler Modules", WIZARD_BACK),
                          page("Step 1: Creating user mailboxes", WIZARD_CANCEL, [&](HWND p) {
                              next_enabled = IsWindowEnabled(GetDlgItem(p, WIZARD_NEXT));
-                             shown = text_of(p, WIZARD_CONTAINER_TEXT);
+                             shown = text_of(p, IDC_TITLE_2);
                          })});
     EXPECT_EQ(wizard_run(), 0);
     EXPECT_EQ(script.problems(), "");

@@ -143,7 +143,9 @@ TEST_F(FileEditor, LargeFileIsLoadedAndSavedWhole) {
     });
     EXPECT_EQ(dlg_edit_file(file.data()), 1);
     EXPECT_EQ(shown.size(), text.size());
-    EXPECT_EQ(testsupport::read_file(file), text);
+    const std::string saved = testsupport::read_file(file);
+    EXPECT_EQ(saved.size(), text.size());
+    EXPECT_TRUE(saved == text);
 }
 
 TEST_F(FileEditor, OpensWithTheCaretAtTheStartAndNothingSelected) {

@@ -1,0 +1,46 @@
+// The main window "FRAME": the NDS tree list, the five tool buttons, the
+// message pane and menu "MENU_1". Its dialog procedure FRAME_PROC also runs
+// the two pickers ("SELUSER" and "SW3"), which show only the tree.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "configurator/tree_model.h"
+
+// The rows the tree list shows; the pickers swap in a list of their own.
+extern TreeList frame_tree;
+// Set while FRAME_PROC serves a picker.
+extern bool frame_picker;
+// Where a picker copies the chosen row.
+extern TreeItem* frame_picker_result;
+// Set when a double click (or Enter) on a user or group has ended a picker.
+extern bool frame_picker_ended;
+// The prefix typed into the tree (at most 14 characters).
+constexpr uint16_t FRAME_TYPEAHEAD_SIZE = 15;
+extern char frame_typeahead[FRAME_TYPEAHEAD_SIZE];
+
+// The smallest size the main window and the pickers can be dragged to.
+constexpr int FRAME_MIN_WIDTH = 350;
+constexpr int FRAME_MIN_HEIGHT = 456;
+
+// Selected rows of the tree, in total and by class.
+struct FrameSelection {
+    int total;
+    int users;
+    int groups;
+    int containers;  // organizational units and organizations
+};
+FrameSelection frame_count_selected(const TreeList* list);
+// Whether a command (menu item 257 to 261 or tool button 301 to 305) suits
+// the selection: statistics, prune and user settings want users only, the
+// configuration containers only, and making mailboxes anything but a group.
+bool frame_command_enabled(const FrameSelection& selection, int command);
+// Enables the tool buttons and Actions menu items by the current selection.
+void frame_update_commands(HWND dialog);
+
+// Runs one WM_COMMAND of the main window or a picker.
+void frame_on_command(HWND dialog, int command);
+
+extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,0 +1,254 @@
+// FRAME_PROC: set-up of the main window and the pickers, the tree list's
+// notifications, the first-run welcome, minimum size and resizing.
+#include "configurator/frame.h"
+
+#include "configurator/app_hooks.h"
+#include "configurator/app_pane.h"
+#include "configurator/app_start.h"
+#include "configurator/brasko_ids.h"
+#include "configurator/tree_keys.h"
+#include "configurator/tree_rows.h"
+#include "winctl/dlg_desc.h"
+#include "winctl/dlg_place.h"
+#include "winctl/dlg_proc.h"
+#include "winctl/dlg_shared.h"
+#include "winctl/listsel.h"
+
+TreeList frame_tree = {};
+bool frame_picker = false;
+TreeItem* frame_picker_result = nullptr;
+bool frame_picker_ended = false;
+char frame_typeahead[FRAME_TYPEAHEAD_SIZE] = "";
+
+namespace {
+
+bool minimized = false;
+RECT saved_client = {};  // right 0: no layout yet
+HFONT tree_font = nullptr;
+
+HWND tree_control(HWND dialog) { return GetDlgItem(dialog, IDC_TREE); }
+
+void clear_typeahead() { frame_typeahead[0] = '\0'; }
+
+class Hourglass {
+public:
+    Hourglass() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+    ~Hourglass() { SetCursor(previous_); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
+void load_tree_icons() {
+    struct Named {
+        int index;
+        const char* name;
+    };
+    const Named order[] = {{TREE_ICON_USER, "U"}, {TREE_ICON_ORG, "R"}, {TREE_ICON_OU, "OU"}, {TREE_ICON_GROUP, "G"}};
+    for (const Named& icon : order)
+        if (tree_icons[icon.index] == nullptr) tree_icons[icon.index] = LoadIconA(dlg_resource_module(), icon.name);
+}
+
+BOOL on_init(HWND dialog) {
+    Hourglass hourglass;
+    if (!frame_picker) {
+        app_set_message_pane(GetDlgItem(dialog, IDC_PANE));
+        dlg_main_window = dialog;
+    }
+    load_tree_icons();
+    dlg_build_controls_default(dialog);
+    app_verbose = app_settings.message_level == MSG_VERBOSE;
+    tree_build(&frame_tree, tree_containers_only);
+    lsel_create_over_item(dialog, IDC_TREE_PLACEHOLDER, IDC_TREE, 1);
+    SetFocus(tree_control(dialog));
+    if (!frame_picker) {
+        PostMessageA(dialog, APP_UPDATE_COMMANDS, 0, 0);
+        PostMessageA(dialog, WM_COMMAND, IDM_MINIMAL + app_settings.message_level, 0);
+    }
+    if (frame_picker || app_saved_placement.length == 0) {
+        dlg_center_in(dialog, GetDesktopWindow());
+    } else {
+        GetClientRect(dialog, &saved_client);
+        SetWindowPlacement(dialog, &app_saved_placement);
+    }
+    if (!frame_picker) PostMessageA(dialog, APP_FIRST_RUN, 0, 0);
+    return FALSE;
+}
+
+void on_first_run(HWND dialog) {
+    if (!app_settings.first_run) return;
+    UpdateWindow(dialog);
+    if (dlg_run_main("WELCOME", nullptr) == IDOK) app_help(HELP_CONTEXT, HELPCTX_GUIDE);
+}
+
+void on_setup(HWND dialog, ListSelectSetup* setup) {
+    clear_typeahead();
+    setup->list = &frame_tree;
+    setup->draw = tree_draw_item;
+    setup->style = LSEL_BORDER | LSEL_MULTI | LSEL_EXTENDED | LSEL_3D;
+    if (lsel_count_selected(&frame_tree) == 0 && frame_tree.head != nullptr)
+        frame_tree.head->flags |= LIST_NODE_SELECTED;
+    if (tree_font == nullptr)
+        tree_font = CreateFontA(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "MS Sans Serif");
+    setup->row_height = 16;
+    if (tree_font != nullptr) {
+        HDC dc = GetDC(dialog);
+        HGDIOBJ old = SelectObject(dc, tree_font);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(dialog, dc);
+        const int h = metrics.tmHeight + metrics.tmExternalLeading;
+        if (h > 16) {
+            setup->row_height = static_cast<int16_t>(h);
+            tree_text_offset = 0;
+        } else {
+            tree_text_offset = static_cast<int16_t>((16 - h) / 2);
+        }
+        setup->font = tree_font;
+    }
+}
+
+bool is_leaf(const TreeItem* item) {
+    return item->object_class == TREE_CLASS_USER || item->object_class == TREE_CLASS_GROUP;
+}
+
+void on_selchange(HWND dialog, WPARAM index) {
+    app_pane_clear();
+    PostMessageA(dialog, APP_UPDATE_COMMANDS, 0, 0);
+    clear_typeahead();
+    if (lsel_last_click == 0) return;
+    ListNode* node = frame_tree.head;
+    while (node != nullptr && node->index != static_cast<uint16_t>(index)) node = node->next;
+    if (node == nullptr || is_leaf(tree_row(node))) return;
+    const int16_t level = tree_row(node)->level;
+    const int x0 = tree_expand_box_left(level);
+    const int x = static_cast<int16_t>(LOWORD(lsel_last_click));
+    if (x <= x0 || x >= x0 + 9) return;
+    if (tree_row(node)->flags & TREE_EXPANDED) {
+        tree_collapse(&frame_tree, node);
+    } else {
+        Hourglass hourglass;
+        tree_expand(&frame_tree, node, tree_containers_only);
+    }
+    SendMessageA(tree_control(dialog), LSM_REFRESH, 0, 0);
+}
+
+// Returns what FRAME_PROC answers.
+BOOL on_dblclk(HWND dialog, ListNode* node) {
+    app_pane_clear();
+    clear_typeahead();
+    if (node == nullptr) return TRUE;
+    int16_t r;
+    {
+        Hourglass hourglass;
+        r = tree_expand(&frame_tree, node, tree_containers_only);
+    }
+    if (r == TREE_ALREADY_EXPANDED) tree_collapse(&frame_tree, node);
+    if (r == TREE_NOT_EXPANDABLE) {
+        if (frame_picker) {
+            if (frame_picker_result != nullptr) *frame_picker_result = *tree_row(node);
+            frame_picker_ended = true;
+            EndDialog(dialog, IDOK);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    SendMessageA(tree_control(dialog), LSM_REFRESH, 0, 0);
+    return TRUE;
+}
+
+void move_by(HWND dialog, int id, int dx, int dy, int dw, int dh) {
+    HWND child = GetDlgItem(dialog, id);
+    if (child == nullptr) return;
+    RECT r;
+    dlg_child_rect(child, &r);
+    MoveWindow(child, r.left + dx, r.top + dy, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
+}
+
+void on_size(HWND dialog, WPARAM kind) {
+    if (frame_picker) return;
+    if (minimized && kind == SIZE_RESTORED) {
+        minimized = false;
+        return;
+    }
+    if (kind == SIZE_MINIMIZED) {
+        minimized = true;
+        return;
+    }
+    RECT now;
+    GetClientRect(dialog, &now);
+    if (saved_client.right != 0) {
+        const int dx = now.right - saved_client.right;
+        const int dy = now.bottom - saved_client.bottom;
+        move_by(dialog, IDC_PANE_LABEL, 0, dy, 0, 0);
+        move_by(dialog, IDC_TREE, 0, 0, dx, dy);
+        HWND pane = GetDlgItem(dialog, IDC_PANE);
+        if (pane != nullptr) {
+            RECT r;
+            dlg_child_rect(pane, &r);
+            MoveWindow(pane, r.left, r.top + dy, r.right + dx - 2, r.bottom - r.top, TRUE);
+        }
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
+    saved_client = now;
+}
+
+void on_destroy() {
+    if (frame_picker) return;
+    app_set_message_pane(nullptr);
+    dlg_main_window = nullptr;
+    tree_free(&frame_tree);
+    saved_client = RECT{};
+    minimized = false;
+}
+
+}  // namespace
+
+extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return on_init(dialog);
+    case APP_FIRST_RUN:
+        if (!frame_picker) on_first_run(dialog);
+        return TRUE;
+    case APP_UPDATE_COMMANDS:
+        if (!frame_picker) frame_update_commands(dialog);
+        return TRUE;
+    case LSN_SETUP:
+        on_setup(dialog, reinterpret_cast<ListSelectSetup*>(lparam));
+        return TRUE;
+    case WM_COMMAND:
+        frame_on_command(dialog, LOWORD(wparam));
+        return TRUE;
+    case LSN_SELCHANGE:
+        on_selchange(dialog, wparam);
+        return TRUE;
+    case LSN_DBLCLK:
+        return on_dblclk(dialog, reinterpret_cast<ListNode*>(lparam));
+    case LSN_KEY:
+        tree_handle_key(frame_typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(wparam), &frame_tree,
+                        tree_control(dialog));
+        return TRUE;
+    case WM_ACTIVATE:
+    case LSN_RBUTTON:
+        clear_typeahead();
+        return TRUE;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize.x = FRAME_MIN_WIDTH;
+        info->ptMinTrackSize.y = FRAME_MIN_HEIGHT;
+        return FALSE;
+    }
+    case WM_SIZE:
+        on_size(dialog, wparam);
+        return TRUE;
+    case WM_DESTROY:
+        on_destroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,15 @@
+// The pickers that let the user choose a row of the NDS tree: a user (see
+// mailbox/tree_calls.h, tree_pick_user) and a container.
+#pragma once
+
+#include <cstdint>
+
+#include "mailbox/tree_calls.h"
+
+// Results of tree_pick_container besides 1 (chosen) and 0 (cancelled).
+constexpr int TREE_PICK_BACK = 10;
+
+// Lets the user choose an organization or organizational unit in dialog
+// "SW3"; out receives its full name, cut to size - 1 characters.
+// 1 chosen, TREE_PICK_BACK for "< Back", 0 cancelled.
+int tree_pick_container(char* out, uint16_t size);

@@ -1,0 +1,43 @@
+// The user and container pickers: FRAME_PROC on dialogs "SELUSER" and
+// "SW3" over a tree list of their own, while the main tree waits aside.
+#include "configurator/tree_pick.h"
+
+#include "configurator/frame.h"
+#include "configurator/tree_keys.h"
+#include "winctl/dlg_shared.h"
+
+#include <cstdio>
+
+namespace {
+
+// Runs the picker dialog; its end value (1 chosen, 2 cancel, 10 back).
+INT_PTR run_picker(const char* dialog_name, int16_t containers_only, char* out, uint16_t size) {
+    if (out != nullptr && size > 0) out[0] = '\0';
+    const TreeList saved = frame_tree;
+    frame_tree = TreeList{};
+    TreeItem chosen{};
+    TreeItem* saved_result = frame_picker_result;
+    frame_picker_result = &chosen;
+    frame_picker = true;
+    tree_containers_only = containers_only;
+
+    const INT_PTR result = DialogBoxParamA(dlg_resource_module(), dialog_name, dlg_main_window, FRAME_PROC, 0);
+    if (result == IDOK && out != nullptr && size > 0) std::snprintf(out, size, "%s", chosen.full_name);
+
+    tree_free(&frame_tree);
+    frame_tree = saved;
+    frame_picker = false;
+    frame_picker_result = saved_result;
+    tree_containers_only = 0;
+    return result;
+}
+
+}  // namespace
+
+int tree_pick_user(char* out, uint16_t size) { return run_picker("SELUSER", 0, out, size) == IDOK ? 1 : 0; }
+
+int tree_pick_container(char* out, uint16_t size) {
+    const INT_PTR result = run_picker("SW3", 1, out, size);
+    if (result == IDOK) return 1;
+    return result == TREE_PICK_BACK ? TREE_PICK_BACK : 0;
+}
