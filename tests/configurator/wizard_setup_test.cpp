@@ -107,7 +107,8 @@ TEST_P(WizardSetup, FromSetupToComplete) {
             if (!box) return void(failure = "no message for the failed copy");
             refusal_seen = true;
             press(box, IDOK);
-            if (!(page = wait_for("Step 2: Installing NDS Enabler Modules", IDC_SW7_DIR32, nullptr, deadline)))
+            // The page is shown anew once the one that failed has closed.
+            if (!(page = wait_for("Step 2: Installing NDS Enabler Modules", IDC_SW7_DIR32, page, deadline)))
                 return void(failure = "page 7 not shown again");
             press(page, IDC_SKIP);
         }
