@@ -29,9 +29,35 @@ void press(HWND dialog, int id) {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
+// No test waits for a person: a dialog still open after the time limit is
+// ended with Cancel and the test fails.
+constexpr UINT kTimeLimitMs = 15000;
+bool time_limit_hit = false;
+
+BOOL CALLBACK end_dialog(HWND window, LPARAM) {
+    char class_name[16] = "";
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (lstrcmpA(class_name, "#32770") == 0) EndDialog(window, IDCANCEL);
+    return TRUE;
+}
+
+void CALLBACK on_time_limit(HWND, UINT, UINT_PTR, DWORD) {
+    time_limit_hit = true;
+    EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
+}
+
 class FileEditor : public ::testing::Test {
 protected:
-    void SetUp() override { dlg_main_window = nullptr; }
+    void SetUp() override {
+        dlg_main_window = nullptr;
+        time_limit_hit = false;
+        time_limit_ = SetTimer(nullptr, 0, kTimeLimitMs, on_time_limit);
+    }
+    void TearDown() override {
+        KillTimer(nullptr, time_limit_);
+        EXPECT_FALSE(time_limit_hit) << "a dialog was still open after the time limit";
+    }
+    UINT_PTR time_limit_ = 0;
     std::string path(const char* name) { return (std::filesystem::path(dir.path()) / name).string(); }
     testsupport::TempDir dir;
 };
