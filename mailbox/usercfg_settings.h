@@ -35,12 +35,13 @@ int usercfg_read_settings(const char* user, char* local_forward, uint16_t local_
                           int16_t ldap_mode);
 
 // Replaces the user's synonym when one is given (an empty one removes it),
-// then rewrites the user's existing QZXF.INI with the forwarding addresses
-// and the switches that are not at their defaults, followed by the file's
-// lines that hold none of these keys (comments, other keys), which are kept
-// as they were. 1 the file was rewritten;
-// 0 it is missing or cannot be opened (it is never created). Failures of the
-// synonym step are reported at the Verbose level.
+// then replaces the user's existing QZXF.INI whole (the new text is written
+// beside it first, so a failed or interrupted save leaves the old file) with
+// the forwarding addresses and the switches that are not at their defaults,
+// followed by the file's lines that hold none of these keys (comments, other
+// keys), which are kept as they were. 1 the file was replaced; 0 it is
+// missing, cannot be read or could not be replaced (it is never created).
+// Failures of the synonym step are reported at the Verbose level.
 int usercfg_write_settings(const char* user, const char* local_forward, const char* internet_forward,
                            const char* synonym, uint32_t flags, int16_t ldap_mode);
 

@@ -2,31 +2,51 @@
 #include "winctl/fedit.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/fsys.h"
+#include "platform/dos/dos.h"
 #include "winctl/dlg_proc.h"
-#include "winctl/dlg_text.h"
 
 namespace {
 
 constexpr int READ_PIECE = 255;  // characters per read; longer lines arrive as several
+constexpr int SAVE_BUTTON = 1;
 
 const char* edited_path = nullptr;
+// False when the file exists but its text did not reach the editor whole (it
+// could not be opened or read, or the edit control took less of it): saving
+// such a text would cut the file, so Save is refused.
+bool loaded_whole = true;
 bool save_failed = false;
 
+// A missing file (or directory) opens an empty editor that may make it; any
+// other failure to open means a file whose text is not in the editor.
+bool file_is_missing() {
+    const int error = dos_last_error();
+    return error == DOS_ERR_FILE_NOT_FOUND || error == DOS_ERR_PATH_NOT_FOUND;
+}
+
 void load_file(HWND edit) {
-    FILE* in = std::fopen(edited_path, "rt");
-    if (!in) return;
+    loaded_whole = true;
+    FILE* in = dos_fopen(edited_path, "rt");
+    if (!in) {
+        loaded_whole = file_is_missing();
+        return;
+    }
+    size_t expected = 0;  // characters the editor should hold: each piece and its CR LF
     char piece[READ_PIECE + 1];
     while (std::fgets(piece, sizeof piece, in)) {
         size_t n = std::strlen(piece);
         while (n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r')) piece[--n] = '\0';
         SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece));
         SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\r\n"));
+        expected += n + 2;
     }
+    if (std::ferror(in)) loaded_whole = false;
     std::fclose(in);
+    if (static_cast<size_t>(GetWindowTextLengthA(edit)) != expected) loaded_whole = false;
 }
 
 void backup_file() {
@@ -40,28 +60,70 @@ void backup_file() {
     fsys_copy_file(backup, edited_path);
 }
 
-// Writes text to path through a new file beside it that replaces the old
-// one only when completely written, so a failed write (a full disk, a lost
-// connection) leaves the old file whole. 1 written, 0 not.
-int write_whole(const char* path, const char* text) {
-    char temporary[FSYS_PATH_SIZE + 8];
-    const int n = std::snprintf(temporary, sizeof temporary, "%s.$ED", path);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return 0;
-    FILE* out = std::fopen(temporary, "wt");
-    if (!out) return 0;
-    bool ok = true;
-    for (const char* p = text; *p && ok; ++p) ok = std::fputc(*p, out) != EOF;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
-    DeleteFileA(temporary);
+// Creates a new empty file in the directory of path for the text to go into.
+int create_beside(const char* path, std::string& beside) {
+    std::string directory(path);
+    const size_t cut = directory.find_last_of("\\/:");
+    directory = cut == std::string::npos ? std::string() : directory.substr(0, cut + 1);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "$ED%05X.$$$", static_cast<unsigned>((GetTickCount() * 31u + ++counter) & 0xFFFFFu));
+        beside = directory + name;
+        const int handle = dos_open(beside.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+        if (handle >= 0 || dos_last_error() != DOS_ERR_FILE_EXISTS) return handle;
+    }
+    return -1;
+}
+
+// Writes text (LF line ends, written as CR LF) into a new file beside path
+// that replaces it only when completely written, so a failed write (a full
+// disk, a lost connection) leaves the old file whole. 1 written, 0 not.
+int write_whole(const char* path, const std::string& text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    std::string beside;
+    const int handle = create_beside(path, beside);
+    if (handle < 0) return 0;
+    bool ok = dos_write(handle, bytes.data(), static_cast<uint32_t>(bytes.size())) ==
+              static_cast<int32_t>(bytes.size());
+    ok = dos_close(handle) == 0 && ok;
+    if (ok && dos_replace(beside.c_str(), path) == 0) return 1;
+    dos_unlink(beside.c_str());
     return 0;
 }
 
+// The editor's whole text without CRs, ending in a line end. Read here
+// rather than with the library's text reader, whose 16-bit count would cut a
+// text of more than 65,535 characters.
+bool editor_text(HWND dialog, std::string& text) {
+    HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
+    const int length = GetWindowTextLengthA(edit);
+    std::string raw(static_cast<size_t>(length) + 1, '\0');
+    const int got = GetWindowTextA(edit, raw.data(), length + 1);
+    if (got != length) return false;
+    raw.resize(static_cast<size_t>(got));
+    text.clear();
+    text.reserve(raw.size() + 1);
+    for (char c : raw)
+        if (c != '\r') text += c;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return true;
+}
+
 void save_file(HWND dialog) {
-    char* text = dlg_get_control_text(dialog, FEDIT_TEXT, nullptr, 0, 1);
+    if (!loaded_whole) {
+        save_failed = true;
+        return;
+    }
+    std::string text;
+    const bool fetched = editor_text(dialog, text);
     backup_file();
-    save_failed = !text || !write_whole(edited_path, text);
-    std::free(text);
+    save_failed = !fetched || !write_whole(edited_path, text);
 }
 
 void release_font(HWND dialog) {
@@ -79,9 +141,17 @@ int16_t dlg_file_editor_callback(HWND dialog, uint16_t event, int32_t param) {
     case DLG_INIT: {
         HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
         SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        // No limit of the control's own (30,000 characters by default).
+        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
         load_file(edit);
+        if (!loaded_whole) EnableWindow(GetDlgItem(dialog, SAVE_BUTTON), FALSE);
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, 0, 0);
+        // The dialog manager selects the whole text when it gives the edit
+        // the focus after the dialog is built; the caret goes back to the
+        // start once it has, so that one key press cannot replace the text.
+        PostMessageA(edit, EM_SETSEL, 0, 0);
+        PostMessageA(edit, EM_SCROLLCARET, 0, 0);
         break;
     }
     case DLG_COMMAND: {
@@ -112,6 +182,7 @@ int dlg_edit_file(char* path) {
     }
     edited_path = path;
     save_failed = false;
+    loaded_whole = true;
     const INT_PTR result = dlg_run_main("FEDIT", dlg_file_editor_callback);
     edited_path = nullptr;
     return result == 1 && !save_failed ? 1 : 0;

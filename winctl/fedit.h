@@ -13,9 +13,11 @@ constexpr int FEDIT_CUT = 102;
 constexpr int FEDIT_COPY = 103;
 constexpr int FEDIT_PASTE = 104;
 
-// Runs "FEDIT" on path, owned by the main window. 1 when it ended with Save
-// and the text was written; 0 otherwise (the file then stays as it was), and
-// (after a beep) for a NULL or empty path.
+// Runs "FEDIT" on path (a DOS path: UNC paths reach the network's volumes),
+// owned by the main window. 1 when it ended with Save and the text replaced
+// the file whole; 0 otherwise (the file then stays as it was), and (after a
+// beep) for a NULL or empty path. A file that exists but whose text cannot
+// be read whole opens with Save disabled.
 int dlg_edit_file(char* path);
 
 // The dialog's callback; 0 for every event.

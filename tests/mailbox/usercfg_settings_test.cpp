@@ -3,9 +3,14 @@
 // either attribute, with failures of the directory leaving the old synonym.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/nds_attr.h"
 #include "mailbox/usercfg_settings.h"
@@ -199,6 +204,66 @@ TEST_F(UserSettingsTest, AFailedWriteLeavesTheFileAsItWas) {
     dos_fault_set(DosCall::Write, 1, DOS_ERR_DISK_FULL);
     EXPECT_EQ(usercfg_write_settings(kJoe, "new", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0), 0);
     EXPECT_EQ(testsupport::read_file(xf("JOE")), old_text);
+}
+
+// Only QZXF.INI in the mailbox: no file left beside it.
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+struct FailedSaveCase {
+    const char* name;
+    const char* faults;  // DOSFS_FAULTS syntax, set just before the save
+};
+
+class UserSettingsFailedSave : public UserSettingsTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+// The new text goes beside the file and replaces it whole, so no failure
+// on the way (nor a restore that fails too) leaves the file cut or empty.
+TEST_P(UserSettingsFailedSave, LeavesTheOldFileWholeAndNothingBeside) {
+    const std::string old_text = "Local autoforward = old\r\n# note\r\n";
+    testsupport::write_file(xf("JOE"), old_text);
+    ASSERT_GT(dos_fault_from_text(GetParam().faults), 0);
+    EXPECT_EQ(usercfg_write_settings(kJoe, "new", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0), 0);
+    dos_fault_clear();
+    EXPECT_EQ(testsupport::read_file(xf("JOE")), old_text);
+    EXPECT_EQ(names_in(std::filesystem::path(xf("JOE")).parent_path().string()), std::vector<std::string>{"QZXF.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UserSettingsFailedSave,
+                         ::testing::Values(FailedSaveCase{"EveryWriteFails", "write:0:39"},
+                                           FailedSaveCase{"CloseFails", "close:1:29"},
+                                           FailedSaveCase{"ReplaceFails", "rename:1:5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A process killed at any moment of a save leaves QZXF.INI holding either
+// the old text or the new one, never a cut or empty file, and the next save
+// goes ahead.
+TEST_F(UserSettingsTest, AKilledSaveLeavesTheOldOrTheNewFile) {
+    const std::string first = "Local autoforward = first\r\n";
+    const std::string second = "Local autoforward = second\r\nSend delivery broadcasts = N\r\n";
+    testsupport::write_file(xf("JOE"), first);
+    for (int kill_after_us : {300, 900, 2000, 3500, 5000, 8000, 12000, 20000}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round) {
+                if (round % 2 == 0) usercfg_write_settings(kJoe, "second", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0);
+                else usercfg_write_settings(kJoe, "first", nullptr, nullptr, 0, 0);
+            }
+        }
+        usleep(static_cast<useconds_t>(kill_after_us));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = testsupport::read_file(xf("JOE"));
+        EXPECT_TRUE(now == first || now == second) << "killed after " << kill_after_us << " us: \"" << now << "\"";
+    }
+    EXPECT_EQ(usercfg_write_settings(kJoe, "last", nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testsupport::read_file(xf("JOE")), "Local autoforward = last\r\n");
 }
 
 TEST_F(UserSettingsTest, ASynonymReplacesEveryOldValueOfItsAttribute) {

@@ -2,10 +2,14 @@
 // editor, saved with a backup of the old file, and the clipboard buttons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "dlg_run_script.h"
+#include "platform/dos/dos.h"
 #include "test_support.h"
 #include "winctl/dlg_shared.h"
 #include "winctl/fedit.h"
@@ -25,9 +29,35 @@ void press(HWND dialog, int id) {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
+// No test waits for a person: a dialog still open after the time limit is
+// ended with Cancel and the test fails.
+constexpr UINT kTimeLimitMs = 15000;
+bool time_limit_hit = false;
+
+BOOL CALLBACK end_dialog(HWND window, LPARAM) {
+    char class_name[16] = "";
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (lstrcmpA(class_name, "#32770") == 0) EndDialog(window, IDCANCEL);
+    return TRUE;
+}
+
+void CALLBACK on_time_limit(HWND, UINT, UINT_PTR, DWORD) {
+    time_limit_hit = true;
+    EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
+}
+
 class FileEditor : public ::testing::Test {
 protected:
-    void SetUp() override { dlg_main_window = nullptr; }
+    void SetUp() override {
+        dlg_main_window = nullptr;
+        time_limit_hit = false;
+        time_limit_ = SetTimer(nullptr, 0, kTimeLimitMs, on_time_limit);
+    }
+    void TearDown() override {
+        KillTimer(nullptr, time_limit_);
+        EXPECT_FALSE(time_limit_hit) << "a dialog was still open after the time limit";
+    }
+    UINT_PTR time_limit_ = 0;
     std::string path(const char* name) { return (std::filesystem::path(dir.path()) / name).string(); }
     testsupport::TempDir dir;
 };
@@ -102,15 +132,84 @@ TEST_F(FileEditor, CancelLeavesTheFileAsItWas) {
 TEST_F(FileEditor, FailedSaveKeepsTheOldFileAndIsNoSuccess) {
     std::string file = path("LOCKED.TXT");
     testsupport::write_file(file, "old text\r\n");
-    // A directory where the new file would be written makes the write fail.
-    std::filesystem::create_directory(file + ".$ED");
     when_dialog_opens("File Editor", [](HWND dialog) {
         SetDlgItemTextA(dialog, FEDIT_TEXT, "new text");
+        // The backup copy makes the first write; the new text fails in the second.
+        dos_fault_set(DosCall::Write, 2, DOS_ERR_DISK_FULL);
         press(dialog, IDOK);
     });
     EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    dos_fault_clear();
     EXPECT_EQ(testsupport::read_file(file), "old text\r\n");
     EXPECT_EQ(testsupport::read_file(path("LOCKED.BAK")), "old text\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no file left beside";
+}
+
+// A file of more than the edit control's default 30,000 characters, in lines
+// of 72 bytes with their line ends.
+std::string large_text(size_t bytes) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%06d ", line);
+        text += head + std::string(70 - std::strlen(head), 'a' + line % 26) + "\r\n";
+    }
+    return text;
+}
+
+TEST_F(FileEditor, LargeFileIsLoadedAndSavedWhole) {
+    std::string file = path("BIG.TXT");
+    const std::string text = large_text(72000);
+    ASSERT_EQ(text.size(), 72000u);
+    testsupport::write_file(file, text);
+    std::string shown;
+    when_dialog_opens("File Editor", [&](HWND dialog) {
+        shown.resize(static_cast<size_t>(GetWindowTextLengthA(GetDlgItem(dialog, FEDIT_TEXT))));
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 1);
+    EXPECT_EQ(shown.size(), text.size());
+    const std::string saved = testsupport::read_file(file);
+    EXPECT_EQ(saved.size(), text.size());
+    EXPECT_TRUE(saved == text);
+}
+
+TEST_F(FileEditor, OpensWithTheCaretAtTheStartAndNothingSelected) {
+    std::string file = path("AREPLY.QZ");
+    testsupport::write_file(file, "I am away.\r\nBack on Monday.\r\n");
+    DWORD start = 1, end = 1;
+    bool focused = false;
+    when_dialog_opens("File Editor", [&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
+        focused = GetFocus() == edit;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageA(edit, WM_CHAR, 'X', 0);  // a key press inserts, it replaces nothing
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 1);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+    EXPECT_EQ(testsupport::read_file(file), "XI am away.\r\nBack on Monday.\r\n");
+}
+
+TEST_F(FileEditor, FileThatCannotBeReadIsNeverSaved) {
+    std::string file = path("AREPLY.QZ");
+    testsupport::write_file(file, "kept whole\r\n");
+    dos_fault_set(DosCall::Open, 1, DOS_ERR_ACCESS_DENIED);
+    bool save_enabled = true;
+    when_dialog_opens("File Editor", [&](HWND dialog) {
+        save_enabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+        SetDlgItemTextA(dialog, FEDIT_TEXT, "typed over");
+        // Save as a keyboard or a message could still send it.
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    });
+    EXPECT_EQ(dlg_edit_file(file.data()), 0);
+    dos_fault_clear();
+    EXPECT_FALSE(save_enabled);
+    EXPECT_EQ(testsupport::read_file(file), "kept whole\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path("AREPLY.BAK")));
 }
 
 TEST_F(FileEditor, EmptyPathShowsNoDialog) {

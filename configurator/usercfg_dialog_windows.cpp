@@ -1,0 +1,142 @@
+// The user-settings dialog and command (see usercfg_dialog.h).
+#include "configurator/usercfg_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "configurator/app_hooks.h"
+#include "core/fsys.h"
+#include "mailbox/app_output.h"
+#include "mailbox/mbox_constants.h"
+#include "mailbox/program_settings.h"
+#include "mailbox/tree_calls.h"
+#include "mailbox/usercfg_settings.h"
+#include "platform/dos/dos.h"
+#include "winctl/dlg_place.h"
+#include "winctl/dlg_proc.h"
+#include "winctl/dlg_shared.h"
+#include "winctl/fedit.h"
+
+namespace {
+
+constexpr uint16_t USERCFG_MAILBOX_SIZE = 128;
+constexpr int USERCFG_FIELD_READ = 127;  // a field is read with at most 126 characters
+
+// The row and its mailbox, kept by usercfg_command for the callback.
+const TreeItem* current_row = nullptr;
+char current_mailbox[USERCFG_MAILBOX_SIZE] = "";
+
+struct FlagBox {
+    int box;
+    uint32_t flag;
+    bool ticked_when_set;  // boxes 105 and 106 show the negation of their flag
+};
+const FlagBox FLAG_BOXES[] = {
+    {IDC_USER_DELIVER_FORWARDING, USERCFG_DELIVER_WHEN_FORWARDING, true},
+    {IDC_USER_CONFIRMATIONS, USERCFG_NO_READ_CONFIRMATION, false},
+    {IDC_USER_BROADCASTS, USERCFG_NO_BROADCASTS, false},
+    {IDC_USER_DISABLE, USERCFG_DISABLE_DELIVERY, true},
+};
+
+bool ldap_mode() { return app_settings.ldap_synonyms; }
+
+void mailbox_file(char* out, const char* name) { fsys_join_path(out, current_mailbox, name, FSYS_PATH_SIZE); }
+
+void show_settings(HWND dialog) {
+    UserSettings settings{};
+    usercfg_read_settings(current_row->full_name, settings.local_forward, sizeof settings.local_forward,
+                          settings.internet_forward, sizeof settings.internet_forward, settings.synonym,
+                          sizeof settings.synonym, &settings.flags, ldap_mode() ? 1 : 0);
+    SetDlgItemTextA(dialog, IDC_USER_SYNONYM, settings.synonym);
+    SetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, settings.local_forward);
+    SetDlgItemTextA(dialog, IDC_USER_INTERNET_FORWARD, settings.internet_forward);
+    for (const FlagBox& box : FLAG_BOXES) {
+        const bool set = (settings.flags & box.flag) != 0;
+        CheckDlgButton(dialog, box.box, set == box.ticked_when_set ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void save_settings(HWND dialog) {
+    UserSettings settings{};
+    GetDlgItemTextA(dialog, IDC_USER_SYNONYM, settings.synonym, USERCFG_FIELD_READ);
+    GetDlgItemTextA(dialog, IDC_USER_LOCAL_FORWARD, settings.local_forward, USERCFG_FIELD_READ);
+    GetDlgItemTextA(dialog, IDC_USER_INTERNET_FORWARD, settings.internet_forward, USERCFG_FIELD_READ);
+    for (const FlagBox& box : FLAG_BOXES) {
+        const bool ticked = IsDlgButtonChecked(dialog, box.box) == BST_CHECKED;
+        if (ticked == box.ticked_when_set) settings.flags |= box.flag;
+    }
+    if (usercfg_write_settings(current_row->full_name, settings.local_forward, settings.internet_forward,
+                               settings.synonym, settings.flags, ldap_mode() ? 1 : 0) != 1)
+        app_print("The forwarding and delivery settings of %s were not saved: its %s is missing or could not "
+                  "be replaced.\n",
+                  current_row->full_name, XF_FILE_NAME);
+}
+
+// Switches the auto-reply to the box's new state by copying the text to the
+// other name and deleting the old one. A switch that fails puts the box
+// back and says so; a text that does not exist yet is no failure.
+void switch_autoreply(HWND dialog) {
+    const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
+    char from[FSYS_PATH_SIZE];
+    char to[FSYS_PATH_SIZE];
+    mailbox_file(from, on ? USERCFG_AUTOREPLY_OFF : USERCFG_AUTOREPLY_ON);
+    mailbox_file(to, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
+    if (fsys_path_kind(from) == FSYS_KIND_MISSING) return;
+    if (fsys_copy_file(to, from) == 1) {
+        if (dos_unlink(from) == 0) return;
+        dos_unlink(to);  // the text stays under its old name alone
+    }
+    CheckDlgButton(dialog, IDC_USER_AUTOREPLY, on ? BST_UNCHECKED : BST_CHECKED);
+    app_print("The auto-reply of %s could not be switched %s; it is still %s.\n", current_row->full_name,
+              on ? "on" : "off", on ? "off" : "on");
+}
+
+void edit_autoreply(HWND dialog) {
+    char path[FSYS_PATH_SIZE];
+    const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
+    mailbox_file(path, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
+    dlg_edit_file(path);
+}
+
+}  // namespace
+
+int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
+    switch (event) {
+    case DLG_INIT: {
+        SetDlgItemTextA(dialog, IDC_TITLE, current_row->full_name);
+        dlg_center_in(dialog, nullptr);
+        SetFocus(GetDlgItem(dialog, IDC_USER_SYNONYM));
+        char on_name[FSYS_PATH_SIZE];
+        mailbox_file(on_name, USERCFG_AUTOREPLY_ON);
+        CheckDlgButton(dialog, IDC_USER_AUTOREPLY,
+                       fsys_path_kind(on_name) == FSYS_KIND_FILE ? BST_CHECKED : BST_UNCHECKED);
+        show_settings(dialog);
+        break;
+    }
+    case DLG_OK:
+        save_settings(dialog);
+        break;
+    case DLG_HELP:
+        app_help(HELP_CONTEXT, HELPCTX_USER);
+        break;
+    case DLG_COMMAND:
+        if (param == IDC_USER_AUTOREPLY) switch_autoreply(dialog);
+        if (param == IDC_USER_EDIT_AUTOREPLY) edit_autoreply(dialog);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int16_t usercfg_command(const TreeItem* row) {
+    current_row = row;
+    char mailbox[USERCFG_MAILBOX_SIZE] = "";
+    if (tree_item_mailbox_path(row, mailbox, sizeof mailbox) < 1 || mailbox[0] == '\0') {
+        MessageBeep(0);
+        return 0;
+    }
+    std::snprintf(current_mailbox, sizeof current_mailbox, "%s", mailbox);
+    dlg_run_main("USER", usercfg_dialog_callback);
+    return 1;
+}
