@@ -74,6 +74,10 @@ uint8_t access_level(NWCONN_HANDLE conn) {
     return BS_SUPER_READ | BS_SUPER_WRITE;
 }
 
+// Read security is the low half of a security byte, write security the high
+// half; the connection's access level must reach the half that applies.
+bool level_reaches_read(NWCONN_HANDLE conn, uint8_t security) { return (access_level(conn) & 0x0F) >= (security & 0x0F); }
+
 void copy_name(char* out, const std::string& name) {
     if (out) std::snprintf(out, NW_MAX_OBJECT_NAME_LEN, "%s", name.c_str());
 }
@@ -135,6 +139,7 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     if (!lock.held()) return NWE_FAILURE;
     Json existing;
     if (load_object(server, name, type, existing)) return NWE_OBJECT_ALREADY_EXISTS;
+    if (nwhost::record_exists(store_path(record_path(server, name, type)))) return NWE_FAILURE;  // damaged
     if (id == 0) id = store_allocate_id();
     else if (!store_reserve_id(id)) return NWE_FAILURE;
     if (id == 0) return NWE_FAILURE;
@@ -226,6 +231,8 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
         if (!match_wild(searchName, object.name.c_str())) continue;
         Json record;
         if (!store_read_json(object.path, record)) continue;
+        // Objects above the connection's read level are not shown.
+        if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) continue;
         *objID = NWLongSwap(object.id);
         copy_name(objName, object.name);
         if (objType) *objType = bindery_type_from_call(object.type);
@@ -247,13 +254,18 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
     if (!objName || !searchPropertyName || !iterHandle) return NWE_NO_SUCH_OBJECT;
     Json record;
     if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     uint32_t index = 0;
     uint32_t start = *iterHandle == 0xFFFFFFFFu ? 0 : *iterHandle;
     const Json& props = record["properties"];
     std::vector<std::string> names;
     for (auto it = props.begin(); it != props.end(); ++it) names.push_back(it.key());
+    // Properties above the connection's read level are passed over.
+    auto readable = [&](const std::string& name) {
+        return level_reaches_read(conn, props[name].value("security", uint8_t{0x31}));
+    };
     for (index = start; index < names.size(); ++index) {
-        if (!match_wild(searchPropertyName, names[index].c_str())) continue;
+        if (!match_wild(searchPropertyName, names[index].c_str()) || !readable(names[index])) continue;
         const Json& prop = props[names[index]];
         bool is_set = prop.value("set", false);
         bool has_value = is_set ? !prop["members"].empty() : !prop.value("value", "").empty();
@@ -263,7 +275,7 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
         if (valueAvailable) *valueAvailable = has_value ? 0xFF : 0;
         bool more = false;
         for (uint32_t next = index + 1; next < names.size(); ++next)
-            if (match_wild(searchPropertyName, names[next].c_str())) more = true;
+            if (match_wild(searchPropertyName, names[next].c_str()) && readable(names[next])) more = true;
         if (moreFlag) *moreFlag = more ? 0xFF : 0;
         *iterHandle = index + 1;
         return 0;
@@ -280,9 +292,11 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objName, nuint16 obj
     if (!objName || !propertyName || !segmentData) return NWE_NO_SUCH_OBJECT;
     Json record;
     if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     std::string key = upper(propertyName);
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
     const Json& prop = record["properties"][key];
+    if (!level_reaches_read(conn, prop.value("security", uint8_t{0x31}))) return NWE_NO_PROPERTY_READ_PRIVILEGE;
     std::string bytes;
     bool is_set = prop.value("set", false);
     if (is_set) {
