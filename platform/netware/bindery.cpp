@@ -64,6 +64,13 @@ bool load_object(const std::string& server, const std::string& name, uint16_t ty
     return store_read_json(record_path(server, name, type), out) && out.is_object();
 }
 
+// Why an object could not be loaded: missing, or its record is damaged.
+NWCCODE load_failure(const std::string& server, const std::string& name, uint16_t type) {
+    bool exists = !name.empty() && name.size() < NW_MAX_OBJECT_NAME_LEN &&
+                  nwhost::record_exists(store_path(record_path(server, name, type)));
+    return exists ? NWE_FAILURE : NWE_NO_SUCH_OBJECT;
+}
+
 uint8_t access_level(NWCONN_HANDLE conn) {
     Json workstation;
     std::string server = connection_server(conn);
@@ -253,7 +260,8 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
     if (server.empty()) return NWE_INVALID_CONNECTION;
     if (!objName || !searchPropertyName || !iterHandle) return NWE_NO_SUCH_OBJECT;
     Json record;
-    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record))
+        return load_failure(server, objName, bindery_type_from_call(objType));
     if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     uint32_t index = 0;
     uint32_t start = *iterHandle == 0xFFFFFFFFu ? 0 : *iterHandle;
@@ -291,7 +299,8 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objName, nuint16 obj
     if (server.empty()) return NWE_INVALID_CONNECTION;
     if (!objName || !propertyName || !segmentData) return NWE_NO_SUCH_OBJECT;
     Json record;
-    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record))
+        return load_failure(server, objName, bindery_type_from_call(objType));
     if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     std::string key = upper(propertyName);
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
@@ -328,7 +337,7 @@ NWCCODE NWAddObjectToSet(NWCONN_HANDLE conn, const char* objName, nuint16 objTyp
     if (!objName || !propertyName || !memberName) return NWE_NO_SUCH_OBJECT;
     Json record;
     uint16_t type = bindery_type_from_call(objType);
-    if (!load_object(server, objName, type, record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, type, record)) return load_failure(server, objName, type);
     std::string key = upper(propertyName);
     if (record["properties"].contains(key)) {
         uint8_t security = record["properties"][key].value("security", uint8_t{0x31});

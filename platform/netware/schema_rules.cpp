@@ -40,7 +40,8 @@ int32_t rules_check_value(const AttrDef& attr, const Json& stored) {
             return ERR_SYNTAX_VIOLATION;
         if (attr.syntax == SYN_INTEGER && stored.is_number_unsigned() && !within(stored.get<uint64_t>(), attr))
             return ERR_SYNTAX_VIOLATION;
-        if (attr.syntax == SYN_PATH && stored.is_object() && !within(stored.value("path", "").size(), attr))
+        // A path's bound limits its text; an empty path (the volume's root) is a path.
+        if (attr.syntax == SYN_PATH && stored.is_object() && stored.value("path", "").size() > attr.upper)
             return ERR_SYNTAX_VIOLATION;
     }
     // A path lies on a volume; a host server is a server.

@@ -151,7 +151,7 @@ bool store_read_json(const std::string& relative, Json& out) {
     if (problem.empty() && has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
     if (problem.empty() && store_shape_ok(relative, out, problem)) return true;
     report_damaged(relative, problem);
-    out = Json();
+    out = Json::object();  // callers that go on with defaults find none of the damaged fields
     errno = EINVAL;
     return false;
 }

@@ -36,17 +36,22 @@ struct Damage {
     const char* record;   // relative to the network
     const char* from;     // replaced in the record's text ("" replaces the whole text)
     const char* to;
+    const char* readers;  // the programs that need the record and must name it
 };
 
 const Damage kDamages[] = {
-    {"name context a number", "workstation.json", "\"name_context\": \"OU=SALES.O=ACME\"", "\"name_context\": 5"},
-    {"access level a text", "workstation.json", "\"access\": {}", "\"access\": {\"SRV1\": \"high\"}"},
-    {"e-mail value a number", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Email address\": [7],"},
-    {"home directory a text", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Home Directory\": [\"x\"],"},
-    {"organization's name a number", "nds/ACME.json", "\"dn\": \"O=ACME\"", "\"dn\": 5"},
-    {"server's volumes a list", "servers/SRV1.json", "\"volumes\": {", "\"volumes\": [{"},
-    {"bindery name a number", "bindery/SRV1/0001/JOE.json", "\"name\": \"JOE\"", "\"name\": 5"},
-    {"network record garbage", "network.json", "", "{\"tree\": [[[[\x1b[2J"},
+    {"name context a number", "workstation.json", "\"name_context\": \"OU=SALES.O=ACME\"", "\"name_context\": 5",
+     "ornell veskar tulven nwnet"},
+    {"access level a text", "workstation.json", "\"access\": {}", "\"access\": {\"SRV1\": \"high\"}",
+     "ornell veskar tulven nwnet"},
+    {"e-mail value a number", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Email address\": [7],",
+     "ornell veskar tulven nwnet"},
+    {"full name an object", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Full Name\": [{}],",
+     "ornell veskar tulven nwnet"},
+    {"organization's name a number", "nds/ACME.json", "\"dn\": \"O=ACME\"", "\"dn\": 5", "nwnet"},
+    {"server's volumes a list", "servers/SRV1.json", "\"volumes\": {", "\"volumes\": [{", "ornell tulven nwnet"},
+    {"bindery name a number", "bindery/SRV1/0001/JOE.json", "\"name\": \"JOE\"", "\"name\": 5", "tulven nwnet"},
+    {"network record garbage", "network.json", "", "{\"tree\": [[[[\x1b[2J", "ornell veskar tulven nwnet"},
 };
 
 struct Program {
@@ -76,10 +81,14 @@ TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
             EXPECT_NE(result.exit_code, -1) << where << "\n" << result.err;  // no abort, no crash signal
             EXPECT_FALSE(contains(result.err, "terminate called")) << where;
             EXPECT_FALSE(contains(result.err, "\x1b")) << where;  // the record's bytes are shown escaped
-            if (contains(result.err, "damaged record"))
+            bool reader = contains(std::string(" ") + d.readers + " ", std::string(" ") + p.name + " ");
+            EXPECT_EQ(contains(result.err, "damaged record"), reader) << where << "\n" << result.err;
+            // A program that met the record names it and made no mailbox with it.
+            if (contains(result.err, "damaged record")) {
                 EXPECT_TRUE(contains(result.err, d.record)) << where << "\n" << result.err;
-            // Nothing was done with the damaged network.
-            if (std::string(p.name) == "ornell") EXPECT_EQ(result.exit_code, 0) << where << "\n" << result.out;
+                if (std::string(p.name) == "ornell") EXPECT_EQ(result.exit_code, 0) << where << "\n" << result.out;
+                if (std::string(p.name) == "veskar") EXPECT_NE(result.exit_code, 0) << where << "\n" << result.out;
+            }
         }
         // The dump names the record and goes on to the rest.
         auto dump = net.run("nwnet", {"dump"});

@@ -21,7 +21,7 @@ namespace {
 const char* const kRecords[] = {
     "network.json",        "workstation.json",          "schema.json",        "nds.json",
     "nds/ACME.json",       "nds/ACME/SALES/JOE.json",   "servers/SRV1.json",  "bindery/SRV1/0001/JOE.json",
-    "trustees/SRV1/SYS/USERS/#trustees.json",
+    "trustees/SRV1/SYS/USERS/JOE/#trustees.json",
 };
 
 std::string network_dir() {
