@@ -120,16 +120,16 @@ bool nesting_within(const std::string& text, int limit) {
     return true;
 }
 
+}  // namespace
+
 // Says once per file on stderr that a record is damaged.
-void report_damaged(const std::string& relative, const std::string& problem) {
+void store_report_damaged(const std::string& relative, const std::string& problem) {
     static std::set<std::string> reported;
     std::string path = store_path(relative);
     if (!reported.insert(path).second) return;
     std::fprintf(stderr, "NWNET: damaged record %s: %s\n", shown_text(path, 400).c_str(),
                  shown_text(problem).c_str());
 }
-
-}  // namespace
 
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
@@ -150,7 +150,7 @@ bool store_read_json(const std::string& relative, Json& out) {
     }
     if (problem.empty() && has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
     if (problem.empty() && store_shape_ok(relative, out, problem)) return true;
-    report_damaged(relative, problem);
+    store_report_damaged(relative, problem);
     out = Json::object();  // callers that go on with defaults find none of the damaged fields
     errno = EINVAL;
     return false;
@@ -255,6 +255,12 @@ int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
         return nwhost::record_exists(store_path(relative)) ? ERR_STORE_FAILURE : ERR_NO_SUCH_ENTRY;
     Dn stored;
     if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
+    // A record names the object its place in the tree is for; one that
+    // names another would make the tree a loop.
+    if (object_record_path(stored) != relative) {
+        store_report_damaged(relative, "\"dn\" names another object than its place");
+        return ERR_STORE_FAILURE;
+    }
     if (!json.contains("attributes") || !json["attributes"].is_object()) json["attributes"] = Json::object();
     out.dn = stored;
     out.json = std::move(json);

@@ -28,6 +28,8 @@ bool store_read_json(const std::string& relative, Json& out);
 // Whether a record of the kind its path names has its shape; problem says
 // what is wrong when not.
 bool store_shape_ok(const std::string& relative, const Json& record, std::string& problem);
+// Says once per file, on stderr, that a record is damaged and what is wrong.
+void store_report_damaged(const std::string& relative, const std::string& problem);
 // What keeps the client from using the network in NWNET ("" when it can):
 // unset, or not a network made by nwnet.
 std::string store_network_problem();

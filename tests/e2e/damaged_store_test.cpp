@@ -48,6 +48,9 @@ const Damage kDamages[] = {
      "ornell veskar tulven nwnet"},
     {"full name an object", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Full Name\": [{}],",
      "ornell veskar tulven nwnet"},
+    // A record naming another place would make the tree a loop.
+    {"user record naming the root", "nds/ACME/SALES/JOE.json", "\"dn\": \"CN=JOE.OU=SALES.O=ACME\"",
+     "\"dn\": \"[Root]\"", "ornell veskar tulven nwnet"},
     {"organization's name a number", "nds/ACME.json", "\"dn\": \"O=ACME\"", "\"dn\": 5", "nwnet"},
     {"server's volumes a list", "servers/SRV1.json", "\"volumes\": {", "\"volumes\": [{", "ornell tulven nwnet"},
     {"bindery name a number", "bindery/SRV1/0001/JOE.json", "\"name\": \"JOE\"", "\"name\": 5", "tulven nwnet"},
