@@ -89,8 +89,12 @@ TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
             // A program that met the record names it and made no mailbox with it.
             if (contains(result.err, "damaged record")) {
                 EXPECT_TRUE(contains(result.err, d.record)) << where << "\n" << result.err;
-                if (std::string(p.name) == "ornell") EXPECT_EQ(result.exit_code, 0) << where << "\n" << result.out;
-                if (std::string(p.name) == "veskar") EXPECT_NE(result.exit_code, 0) << where << "\n" << result.out;
+                if (std::string(p.name) == "ornell") {
+                    EXPECT_EQ(result.exit_code, 0) << where << "\n" << result.out;
+                }
+                if (std::string(p.name) == "veskar") {
+                    EXPECT_NE(result.exit_code, 0) << where << "\n" << result.out;
+                }
             }
         }
         // The dump names the record and goes on to the rest.
@@ -131,8 +135,9 @@ TEST(DamagedStore, WithoutANetworkTheProgramsSaySoOnce) {
             EXPECT_NE(result.exit_code, -1) << where;
             size_t first = result.err.find(c.message);
             EXPECT_NE(first, std::string::npos) << where << "\n" << result.err;
-            if (first != std::string::npos)
+            if (first != std::string::npos) {
                 EXPECT_EQ(result.err.find(c.message, first + 1), std::string::npos) << where << ": said once";
+            }
         }
     }
 }
