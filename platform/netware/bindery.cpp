@@ -40,10 +40,22 @@ uint32_t id_value(const Json& text) {
 }
 
 // Per-process listing of a server's objects, rebuilt when a type directory changes.
+// A type directory's stamp: its time and its number of entries (a coarse
+// directory time, as on Windows hosts, can miss an object added within the
+// same tick; the count does not).
+using DirStamp = std::pair<fs::file_time_type, size_t>;
+
 struct Listing {
-    std::map<std::string, fs::file_time_type> stamps;
+    std::map<std::string, DirStamp> stamps;
     std::vector<BinderyObject> objects;
 };
+
+size_t entry_count(const fs::path& dir) {
+    std::error_code ec;
+    size_t count = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) ++count;
+    return count;
+}
 
 std::map<std::string, Listing>& listings() {
     static std::map<std::string, Listing> table;
@@ -98,10 +110,12 @@ uint16_t bindery_type_from_call(uint16_t call_type) {
 std::vector<BinderyObject> bindery_objects(const std::string& server) {
     std::string root = store_path("bindery/" + store_key(server));
     std::error_code ec;
-    std::map<std::string, fs::file_time_type> stamps;
+    std::map<std::string, DirStamp> stamps;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) stamps[it->path().filename().string()] = fs::last_write_time(it->path(), ec);
-    Listing& listing = listings()[upper(server)];
+        if (it->is_directory(ec))
+            stamps[it->path().filename().string()] = {fs::last_write_time(it->path(), ec), entry_count(it->path())};
+    // Kept per network directory: another NWNET has other objects.
+    Listing& listing = listings()[root];
     if (listing.stamps == stamps && !stamps.empty()) return listing.objects;
     listing.stamps = stamps;
     listing.objects.clear();
