@@ -41,10 +41,22 @@ uint32_t id_value(const Json& text) {
 }
 
 // Per-process listing of a server's objects, rebuilt when a type directory changes.
+// A type directory's stamp: its time and its number of entries (a coarse
+// directory time, as on Windows hosts, can miss an object added within the
+// same tick; the count does not).
+using DirStamp = std::pair<fs::file_time_type, size_t>;
+
 struct Listing {
-    std::map<std::string, fs::file_time_type> stamps;
+    std::map<std::string, DirStamp> stamps;
     std::vector<BinderyObject> objects;
 };
+
+size_t entry_count(const fs::path& dir) {
+    std::error_code ec;
+    size_t count = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) ++count;
+    return count;
+}
 
 std::map<std::string, Listing>& listings() {
     static std::map<std::string, Listing> table;
@@ -60,6 +72,13 @@ bool load_object(const std::string& server, const std::string& name, uint16_t ty
     return store_read_json(record_path(server, name, type), out) && out.is_object();
 }
 
+// Why an object could not be loaded: missing, or its record is damaged.
+NWCCODE load_failure(const std::string& server, const std::string& name, uint16_t type) {
+    bool exists = !name.empty() && name.size() < NW_MAX_OBJECT_NAME_LEN &&
+                  nwhost::record_exists(store_path(record_path(server, name, type)));
+    return exists ? NWE_FAILURE : NWE_NO_SUCH_OBJECT;
+}
+
 uint8_t access_level(NWCONN_HANDLE conn) {
     Json workstation;
     std::string server = connection_server(conn);
@@ -69,6 +88,10 @@ uint8_t access_level(NWCONN_HANDLE conn) {
     }
     return BS_SUPER_READ | BS_SUPER_WRITE;
 }
+
+// Read security is the low half of a security byte, write security the high
+// half; the connection's access level must reach the half that applies.
+bool level_reaches_read(NWCONN_HANDLE conn, uint8_t security) { return (access_level(conn) & 0x0F) >= (security & 0x0F); }
 
 void copy_name(char* out, const std::string& name) {
     if (out) std::snprintf(out, NW_MAX_OBJECT_NAME_LEN, "%s", name.c_str());
@@ -83,10 +106,12 @@ uint16_t bindery_type_from_call(uint16_t call_type) {
 std::vector<BinderyObject> bindery_objects(const std::string& server) {
     std::string root = store_path("bindery/" + store_key(server));
     std::error_code ec;
-    std::map<std::string, fs::file_time_type> stamps;
+    std::map<std::string, DirStamp> stamps;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) stamps[it->path().filename().string()] = fs::last_write_time(it->path(), ec);
-    Listing& listing = listings()[upper(server)];
+        if (it->is_directory(ec))
+            stamps[it->path().filename().string()] = {fs::last_write_time(it->path(), ec), entry_count(it->path())};
+    // Kept per network directory: another NWNET has other objects.
+    Listing& listing = listings()[root];
     if (listing.stamps == stamps && !stamps.empty()) return listing.objects;
     listing.stamps = stamps;
     listing.objects.clear();
@@ -131,6 +156,7 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     if (!lock.held()) return NWE_FAILURE;
     Json existing;
     if (load_object(server, name, type, existing)) return NWE_OBJECT_ALREADY_EXISTS;
+    if (nwhost::record_exists(store_path(record_path(server, name, type)))) return NWE_FAILURE;  // damaged
     if (id == 0) id = store_allocate_id();
     else if (!store_reserve_id(id)) return NWE_FAILURE;
     if (id == 0) return NWE_FAILURE;
@@ -222,6 +248,8 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
         if (!match_wild(searchName, object.name.c_str())) continue;
         Json record;
         if (!store_read_json(object.path, record)) continue;
+        // Objects above the connection's read level are not shown.
+        if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) continue;
         *objID = NWLongSwap(object.id);
         copy_name(objName, object.name);
         if (objType) *objType = bindery_type_from_call(object.type);
@@ -242,14 +270,20 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
     if (server.empty()) return NWE_INVALID_CONNECTION;
     if (!objName || !searchPropertyName || !iterHandle) return NWE_NO_SUCH_OBJECT;
     Json record;
-    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record))
+        return load_failure(server, objName, bindery_type_from_call(objType));
+    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     uint32_t index = 0;
     uint32_t start = *iterHandle == 0xFFFFFFFFu ? 0 : *iterHandle;
     const Json& props = record["properties"];
     std::vector<std::string> names;
     for (auto it = props.begin(); it != props.end(); ++it) names.push_back(it.key());
+    // Properties above the connection's read level are passed over.
+    auto readable = [&](const std::string& name) {
+        return level_reaches_read(conn, props[name].value("security", uint8_t{0x31}));
+    };
     for (index = start; index < names.size(); ++index) {
-        if (!match_wild(searchPropertyName, names[index].c_str())) continue;
+        if (!match_wild(searchPropertyName, names[index].c_str()) || !readable(names[index])) continue;
         const Json& prop = props[names[index]];
         bool is_set = prop.value("set", false);
         bool has_value = is_set ? !prop["members"].empty() : !prop.value("value", "").empty();
@@ -259,7 +293,7 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
         if (valueAvailable) *valueAvailable = has_value ? 0xFF : 0;
         bool more = false;
         for (uint32_t next = index + 1; next < names.size(); ++next)
-            if (match_wild(searchPropertyName, names[next].c_str())) more = true;
+            if (match_wild(searchPropertyName, names[next].c_str()) && readable(names[next])) more = true;
         if (moreFlag) *moreFlag = more ? 0xFF : 0;
         *iterHandle = index + 1;
         return 0;
@@ -275,10 +309,13 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objName, nuint16 obj
     if (server.empty()) return NWE_INVALID_CONNECTION;
     if (!objName || !propertyName || !segmentData) return NWE_NO_SUCH_OBJECT;
     Json record;
-    if (!load_object(server, objName, bindery_type_from_call(objType), record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, bindery_type_from_call(objType), record))
+        return load_failure(server, objName, bindery_type_from_call(objType));
+    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
     std::string key = upper(propertyName);
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
     const Json& prop = record["properties"][key];
+    if (!level_reaches_read(conn, prop.value("security", uint8_t{0x31}))) return NWE_NO_PROPERTY_READ_PRIVILEGE;
     std::string bytes;
     bool is_set = prop.value("set", false);
     if (is_set) {
@@ -310,7 +347,7 @@ NWCCODE NWAddObjectToSet(NWCONN_HANDLE conn, const char* objName, nuint16 objTyp
     if (!objName || !propertyName || !memberName) return NWE_NO_SUCH_OBJECT;
     Json record;
     uint16_t type = bindery_type_from_call(objType);
-    if (!load_object(server, objName, type, record)) return NWE_NO_SUCH_OBJECT;
+    if (!load_object(server, objName, type, record)) return load_failure(server, objName, type);
     std::string key = upper(propertyName);
     if (record["properties"].contains(key)) {
         uint8_t security = record["properties"][key].value("security", uint8_t{0x31});

@@ -89,9 +89,22 @@ std::string connection_server(NWCONN_HANDLE conn) {
     return c ? c->server : "";
 }
 
+namespace {
+bool problem_said = false;
+}  // namespace
+
+bool client_network_ready() {
+    std::string problem = store_network_problem();
+    if (problem.empty()) return true;
+    if (!problem_said) std::fprintf(stderr, "%s\n", problem.c_str());
+    problem_said = true;
+    return false;
+}
+
 void connections_reset() {
     table.clear();
     started = false;
+    problem_said = false;
 }
 
 std::string login_name() {
@@ -145,13 +158,13 @@ NWCCODE NWCallsInit(nptr reserved1, nptr reserved2) {
     (void)reserved2;
     int64_t forced = 0;
     if (fault_hit("NWCallsInit", forced)) return static_cast<NWCCODE>(forced);
-    return store_present() ? NWE_SUCCESS : NWE_CLIENT_NOT_LOADED;
+    return client_network_ready() ? NWE_SUCCESS : NWE_CLIENT_NOT_LOADED;
 }
 
 LCONV* NWLlocaleconv(LCONV* lconvPtr) {
     int64_t forced = 0;
     if (fault_hit("NWLlocaleconv", forced) && forced != 0) return nullptr;
-    if (!lconvPtr || !store_present()) return nullptr;
+    if (!lconvPtr || !client_network_ready()) return nullptr;
     std::memset(lconvPtr, 0, sizeof *lconvPtr);
     std::snprintf(lconvPtr->decimal_point, sizeof lconvPtr->decimal_point, ".");
     std::snprintf(lconvPtr->thousands_sep, sizeof lconvPtr->thousands_sep, ",");
@@ -165,7 +178,7 @@ nint NWInitUnicodeTables(nint countryCode, nint codePage) {
     (void)codePage;
     int64_t forced = 0;
     if (fault_hit("NWInitUnicodeTables", forced)) return static_cast<nint>(forced);
-    return store_present() ? 0 : -1;
+    return client_network_ready() ? 0 : -1;
 }
 
 // --- connections -----------------------------------------------------------

@@ -23,6 +23,9 @@ bool connection_valid(NWCONN_HANDLE conn);
 std::string connection_server(NWCONN_HANDLE conn);
 // The login name of the workstation's user on a server (bindery form, upper case).
 std::string login_name();
+// Whether the client has a network in NWNET; when not, says once on stderr
+// what is wrong (the programs' own messages do not say).
+bool client_network_ready();
 // Forgets this process's connections (nwsim_client_reset).
 void connections_reset();
 

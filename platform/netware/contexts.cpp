@@ -75,11 +75,12 @@ void nwsim_client_reset() {
 NWDSContextHandle NWDSCreateContext(void) {
     int64_t forced = 0;
     if (fault_hit("NWDSCreateContext", forced)) return static_cast<NWDSContextHandle>(forced);
-    if (!store_present()) return ERR_CONTEXT_CREATION;
+    if (!client_network_ready()) return ERR_CONTEXT_CREATION;
     Context context;
     Json workstation;
     std::string name_context = "[Root]";
     if (workstation_load(workstation)) name_context = workstation.value("name_context", "[Root]");
+    else if (nwhost::record_exists(store_path("workstation.json"))) return ERR_CONTEXT_CREATION;  // damaged
     if (!dn_parse_full(name_context, context.name_context)) context.name_context.clear();
     context.name_context_text = dn_format(context.name_context, false);
     context.flags = DCV_DEFAULT_FLAGS;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,6 +40,32 @@ bool write_all(int fd, const char* data, size_t size) {
 int lock_fd = -1;
 int lock_depth = 0;
 
+// A writer killed between writing its temporary file and renaming it
+// leaves "<record>.tmp<pid>". Writers of records hold the store lock, so
+// under it such a file of a process that no longer runs is a leftover: the
+// first write into a directory in each process clears them.
+bool temp_of_dead_writer(const std::string& name) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at + 4 >= name.size()) return false;
+    long pid = 0;
+    for (size_t i = at + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void clear_dead_temps(const std::string& dir) {
+    static std::set<std::string> cleared;
+    if (!lock_held_here() || !cleared.insert(dir).second) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (temp_of_dead_writer(name)) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 bool read_file(const std::string& path, std::string& out) {
@@ -68,6 +96,8 @@ bool make_dirs(const std::string& path) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    std::filesystem::path target_path(path);
+    if (target_path.has_parent_path()) clear_dead_temps(target_path.parent_path().string());
     std::string temp = path + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 && errno == ENOENT) {

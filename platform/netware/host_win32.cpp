@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace nwhost {
 
@@ -39,6 +40,36 @@ bool write_all(HANDLE file, const char* data, size_t size) {
 // releases the lock.
 HANDLE lock_file = INVALID_HANDLE_VALUE;
 int lock_depth = 0;
+
+// A writer killed before renaming its temporary file leaves
+// "<record>.tmp<pid>"; under the store lock such a file of a process that no
+// longer runs is a leftover, cleared by the first write into its directory.
+bool temp_of_dead_writer(const std::string& name) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at + 4 >= name.size()) return false;
+    unsigned long pid = 0;
+    for (size_t i = at + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return false;
+        pid = pid * 10 + static_cast<unsigned long>(name[i] - '0');
+    }
+    if (pid == 0 || pid == GetCurrentProcessId()) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process) {
+        CloseHandle(process);
+        return false;
+    }
+    return GetLastError() == ERROR_INVALID_PARAMETER;
+}
+
+void clear_dead_temps(const std::string& dir) {
+    static std::set<std::string> cleared;
+    if (lock_depth == 0 || !cleared.insert(dir).second) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (temp_of_dead_writer(name)) DeleteFileA(it->path().string().c_str());
+    }
+}
 
 }  // namespace
 
@@ -70,6 +101,7 @@ bool make_dirs(const std::string& path) {
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
     std::filesystem::path target(path);
     if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
+    if (target.has_parent_path()) clear_dead_temps(target.parent_path().string());
     std::string temp = path + ".tmp" + std::to_string(process_id());
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -5,6 +5,7 @@
 
 #include "platform/netware/internal.h"
 #include "platform/netware/schema.h"
+#include "platform/netware/schema_rules.h"
 
 using namespace nwsim;
 
@@ -50,13 +51,20 @@ bool contains_value(uint32_t syntax, const Json& list, const Json& value) {
     return false;
 }
 
-// Applies the changes to attributes; streams_removed collects stream attributes removed.
-int32_t apply_changes(const Context* context, Json& attributes, const std::vector<Change>& changes,
-                      std::vector<std::string>& streams_removed) {
+// Applies the changes to the attributes of an object of a class named by
+// leaf; streams_removed collects stream attributes removed.
+int32_t apply_changes(const Context* context, const ClassRules& rules, const DnPart& leaf, Json& attributes,
+                      const std::vector<Change>& changes, std::vector<std::string>& streams_removed) {
     for (const Change& change : changes) {
         AttrDef def;
         if (!schema_find_attr(change.attr, def)) return ERR_NO_SUCH_ATTRIBUTE;
         if (iequals(def.name, "Object Class")) return ERR_ILLEGAL_ATTRIBUTE;
+        bool adding = change.type == DS_ADD_ATTRIBUTE || change.type == DS_ADD_VALUE;
+        if (adding) {
+            int32_t rc = rules_check_allowed(rules, def);
+            if (rc != 0) return rc;
+        }
+        if (change.type == DS_REMOVE_ATTRIBUTE && iequals(def.name, leaf.type)) return ERR_CANT_REMOVE_NAMING_VALUE;
         std::string key = def.name;
         for (auto it = attributes.begin(); it != attributes.end(); ++it)
             if (iequals(it.key(), def.name)) key = it.key();
@@ -68,6 +76,8 @@ int32_t apply_changes(const Context* context, Json& attributes, const std::vecto
             for (const PutValue& put : change.values) {
                 Json stored;
                 int32_t rc = value_to_json(context, put.syntax, def.syntax, put.payload, stored);
+                if (rc != 0) return rc;
+                rc = rules_check_value(def, stored);
                 if (rc != 0) return rc;
                 if (contains_value(def.syntax, attributes[key], stored)) return ERR_DUPLICATE_VALUE;
                 if (def.single_valued && !attributes[key].empty()) return ERR_SINGLE_VALUED_ATTRIBUTE;
@@ -137,10 +147,19 @@ NWDSCCODE NWDSModifyObject(NWDSContextHandle handle, const char* objectName, pni
     ObjectRecord record;
     int32_t rc = object_load(dn, record);
     if (rc != 0) return rc;
+    ClassDef class_def;
+    if (!schema_find_class(record.json.value("class", "Top"), class_def)) return ERR_NO_SUCH_CLASS;
+    ClassRules rules = schema_class_rules(class_def);
+    DnPart leaf = record.dn.empty() ? DnPart{} : record.dn.front();
     Json attributes = record.json["attributes"];
     std::vector<std::string> streams_removed;
-    rc = apply_changes(context, attributes, list, streams_removed);
+    rc = apply_changes(context, rules, leaf, attributes, list, streams_removed);
     if (rc != 0) return rc;
+    // A mandatory attribute the object has may not go (objects made before
+    // a rule was kept are not refused other changes for lacking one).
+    if (rules_check_mandatory(rules, leaf, attributes) != 0 &&
+        rules_check_mandatory(rules, leaf, record.json["attributes"]) == 0)
+        return ERR_MISSING_MANDATORY;
     record.json["attributes"] = attributes;
     if (!object_save(record)) return ERR_STORE_FAILURE;
     for (const auto& attr : streams_removed) std::remove(stream_file(record.dn, attr).c_str());
@@ -177,7 +196,8 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle handle, const char* objectName, pnint3
     }
     if (class_name.empty()) return ERR_MISSING_MANDATORY;
     ClassDef class_def;
-    if (!schema_find_class(class_name, class_def) || iequals(class_def.name, "Tree Root")) return ERR_NO_SUCH_CLASS;
+    if (!schema_find_class(class_name, class_def)) return ERR_NO_SUCH_CLASS;
+    ClassRules rules = schema_class_rules(class_def);
 
     StoreLockGuard lock;
     if (!lock.held()) return ERR_STORE_FAILURE;
@@ -185,14 +205,14 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle handle, const char* objectName, pnint3
     ObjectRecord parent;
     int32_t rc = object_load(parent_name, parent);
     if (rc != 0) return rc;
-    ClassDef parent_class;
-    if (!schema_find_class(parent.json.value("class", "Top"), parent_class) || !parent_class.container)
-        return ERR_ILLEGAL_CONTAINMENT;
+    rc = rules_check_placement(class_def, rules, parent.json.value("class", "Top"));
+    if (rc != 0) return rc;
     if (nwhost::record_exists(store_path(object_record_path(dn)))) return ERR_ENTRY_ALREADY_EXISTS;
 
     ObjectRecord record;
     DnPart leaf = dn[0];
-    if (leaf.type.empty()) leaf.type = class_def.naming_type.empty() ? "CN" : class_def.naming_type;
+    rc = rules_name_leaf(rules, leaf);
+    if (rc != 0) return rc;
     record.dn.push_back(leaf);
     record.dn.insert(record.dn.end(), parent.dn.begin(), parent.dn.end());
     if (dn_format(record.dn, false).size() + 1 > MAX_DN_CHARS) return ERR_INVALID_OBJECT_NAME;
@@ -200,7 +220,9 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle handle, const char* objectName, pnint3
     record.json["class"] = class_def.name;
     Json attributes = Json::object();
     std::vector<std::string> unused;
-    rc = apply_changes(context, attributes, values, unused);
+    rc = apply_changes(context, rules, leaf, attributes, values, unused);
+    if (rc != 0) return rc;
+    rc = rules_check_mandatory(rules, leaf, attributes);
     if (rc != 0) return rc;
     record.json["attributes"] = attributes;
     uint32_t id = store_allocate_id();

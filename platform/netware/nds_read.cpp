@@ -63,9 +63,15 @@ NWDSCCODE pack_objects(const Context* context, Iteration& state, int32_t existin
     uint32_t count = 0;
     while (state.next_object < state.paths.size()) {
         ObjectRecord record;
-        if (object_load_path(state.paths[state.next_object], record) != 0) {
+        int32_t loaded = object_load_path(state.paths[state.next_object], record);
+        if (loaded == ERR_NO_SUCH_ENTRY) {
             ++state.next_object;  // gone since the listing began
             continue;
+        }
+        if (loaded != 0) {  // damaged: the caller learns the list is not whole
+            if (existing > 0) iteration_drop(existing);
+            *iterationHandle = -1;
+            return loaded;
         }
         std::string name;
         std::vector<AttrValues> attrs;

@@ -93,6 +93,28 @@ std::string make_value(const std::string& attr, const std::string& text, CValue&
     }
 }
 
+// What a schema refusal means, in words.
+std::string refusal_text(NWDSCCODE rc, const std::string& name, const std::string& cls) {
+    switch (rc) {
+    case ERR_NOT_EFFECTIVE_CLASS:
+        return "no object can be of class \"" + cls + "\" itself";
+    case ERR_ILLEGAL_CONTAINMENT:
+        return "an object of class \"" + cls + "\" cannot be made where " + name + " names";
+    case ERR_MISSING_MANDATORY:
+        return name + " would lack an attribute its class requires";
+    case ERR_ILLEGAL_ATTRIBUTE:
+        return "the class of " + name + " does not allow an attribute given";
+    case ERR_ILLEGAL_DS_NAME:
+        return "the name " + name + " does not suit its class (naming attribute or length)";
+    case ERR_SYNTAX_VIOLATION:
+        return "a value given for " + name + " does not suit its attribute";
+    case ERR_CANT_HAVE_MULTIPLE_VALUES:
+        return "a single-valued attribute of " + name + " was given a second value";
+    default:
+        return "";
+    }
+}
+
 struct Buffer {
     pBuf_T buf = nullptr;
     ~Buffer() { NWDSFreeBuf(buf); }
@@ -155,6 +177,7 @@ std::string build_object(NWDSContextHandle ctx, const std::string& name, const s
     if (rc == ERR_ENTRY_ALREADY_EXISTS) return "object " + name + " exists already";
     if (rc == ERR_NO_SUCH_ENTRY) return "a value or the container of " + name + " does not exist";
     if (rc == ERR_NO_SUCH_CLASS) return "unknown class \"" + cls + "\"";
+    if (!refusal_text(rc, name, cls).empty()) return refusal_text(rc, name, cls) + " (" + std::to_string(rc) + ")";
     if (rc != 0) return code_text("NWDSAddObject", rc);
     return "";
 }
@@ -176,6 +199,7 @@ std::string build_values(NWDSContextHandle ctx, const std::string& name, const s
     rc = NWDSModifyObject(ctx, name.c_str(), &iteration, FALSE, b.buf);
     if (rc == ERR_NO_SUCH_ENTRY) return "object " + name + " (or a name in a value) does not exist";
     if (rc == ERR_DUPLICATE_VALUE) return "a value given for " + name + " is there already";
+    if (!refusal_text(rc, name, "").empty()) return refusal_text(rc, name, "") + " (" + std::to_string(rc) + ")";
     if (rc != 0) return code_text("NWDSModifyObject", rc);
     return "";
 }
@@ -215,6 +239,10 @@ std::string build_server(NWDSContextHandle ctx, const std::string& name, const s
     if (server.empty() || server.size() >= NW_MAX_SERVER_NAME_LEN) return "bad server name \"" + name + "\"";
     for (char c : server)
         if (c == '/' || c == '\\' || c == ':' || c == '.' || c == ' ') return "bad server name \"" + name + "\"";
+    // Held throughout: the server record, its objects and the workstation's
+    // default server are read and written as one change.
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
     if (!server_canonical(server).empty()) return "server " + server + " exists already";
     std::vector<std::string> all{"SYS"};
     for (const auto& v : volumes) {
@@ -336,6 +364,8 @@ std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path
 
 std::string build_bindery_object(NWDSContextHandle ctx, const std::string& server, const std::string& name,
                                  uint16_t type, uint32_t id, const std::string& nds_name, uint32_t* id_out) {
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
     std::string canonical = server_canonical(server);
     if (canonical.empty()) return "unknown server " + server;
     Dn dn;
@@ -407,6 +437,8 @@ std::string build_mail_options(const std::string& user, const std::string& synon
 }
 
 std::string build_workstation(const std::string& context, const std::string& user, const std::string& server) {
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
     Json workstation;
     if (!workstation_load(workstation)) return "no workstation record";
     NWDSContextHandle ctx = build_context();
@@ -445,6 +477,8 @@ std::string build_drive(char letter, const std::string& target) {
     VolumePath resolved;
     if (!volume_path_resolve(server, target.substr(target.find('/') + 1), resolved) || !resolved.is_dir)
         return "directory " + target + " does not exist";
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
     Json workstation;
     if (!workstation_load(workstation)) return "no workstation record";
     std::string dir = resolved.relative;
@@ -458,6 +492,8 @@ std::string build_drive(char letter, const std::string& target) {
 std::string build_access(const std::string& server, uint8_t level) {
     std::string canonical = server_canonical(server);
     if (canonical.empty()) return "unknown server " + server;
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
     Json workstation;
     if (!workstation_load(workstation)) return "no workstation record";
     workstation["access"][canonical] = level;

@@ -11,6 +11,7 @@
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
 #include "platform/netware/schema.h"
+#include "platform/netware/shown_text.h"
 
 using namespace nwsim;
 
@@ -20,9 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every text of the network is shown escaped and cut (shown_text).
+std::string show(const std::string& text, size_t limit = 256) { return shown_text(text, limit); }
+constexpr size_t kPathLimit = 1024;
+constexpr size_t kItemLimit = 2 * 255 * 128;  // an item's every segment in hex
+
 std::string typeless(const std::string& stored) {
     Dn dn;
-    return dn_parse_full(stored, dn) ? dn_format(dn, true) : stored;
+    return show(dn_parse_full(stored, dn) ? dn_format(dn, true) : stored);
 }
 
 std::string rights_text(unsigned rights) {
@@ -40,31 +46,31 @@ std::string value_line(uint32_t syntax, const Json& value) {
     case SYN_DIST_NAME:
         return typeless(value.get<std::string>());
     case SYN_EMAIL_ADDRESS:
-        return std::string("type ").append(std::to_string(value.value("type", 0u))).append(", ").append(value.value("address", ""));
+        return std::string("type ").append(std::to_string(value.value("type", 0u))).append(", ").append(show(value.value("address", "")));
     case SYN_PATH:
-        return typeless(value.value("volume", "")) + " : " + value.value("path", "");
+        return typeless(value.value("volume", "")) + " : " + show(value.value("path", ""));
     case SYN_OBJECT_ACL:
         return std::string(1, '"')
-            .append(value.value("attribute", ""))
+            .append(show(value.value("attribute", "")))
             .append("\" for ")
             .append(typeless(value.value("subject", "")))
             .append(", privileges ")
             .append(std::to_string(value.value("privileges", 0u)));
     default:
-        return value.is_string() ? value.get<std::string>() : value.dump();
+        return show(value.is_string() ? value.get<std::string>() : value.dump());
     }
 }
 
 void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     Dn leaf(record.dn.begin(), record.dn.begin() + (record.dn.empty() ? 0 : 1));
-    out << indent << (record.dn.empty() ? "[Root]" : dn_format(leaf, false)) << "  (" << record.json.value("class", "")
-        << ", id " << record.json.value("id", "") << ")\n";
+    out << indent << (record.dn.empty() ? "[Root]" : show(dn_format(leaf, false))) << "  ("
+        << show(record.json.value("class", "")) << ", id " << show(record.json.value("id", "")) << ")\n";
     for (auto it = record.json["attributes"].begin(); it != record.json["attributes"].end(); ++it) {
         AttrDef def;
         if (!schema_find_attr(it.key(), def)) def = AttrDef{it.key(), SYN_CI_STRING, false};
         for (const auto& value : it.value()) {
-            out << indent << "    " << it.key() << ": ";
+            out << indent << "    " << show(it.key()) << ": ";
             if (def.syntax == SYN_STREAM) {
                 std::string text;
                 nwhost::read_file(store_path(object_streams_dir(record.dn) + "/" + store_key(def.name)), text);
@@ -100,22 +106,22 @@ void dump_bindery(std::ostream& out, const std::string& server) {
         char id[16];
         std::snprintf(id, sizeof id, "%08X", object.id);
         out << "    " << id << "  " << (object.type < 5 ? type_names[object.type] : "type " + std::to_string(object.type))
-            << " " << object.name;
+            << " " << show(object.name);
         if (record.contains("nds")) out << "  = NDS " << typeless(record["nds"].get<std::string>());
         out << "\n";
         for (auto it = record["properties"].begin(); it != record["properties"].end(); ++it) {
             const Json& prop = it.value();
-            out << "        " << it.key() << " ";
+            out << "        " << show(it.key()) << " ";
             if (prop.value("set", false)) {
                 out << "set:";
                 for (const auto& member : prop["members"]) {
                     BinderyObject m;
                     uint32_t mid = static_cast<uint32_t>(std::strtoul(member.get<std::string>().c_str(), nullptr, 16));
-                    out << " " << (bindery_find_id(server, mid, m) ? m.name : member.get<std::string>());
+                    out << " " << show(bindery_find_id(server, mid, m) ? m.name : member.get<std::string>());
                 }
                 out << "\n";
             } else {
-                out << "item: " << prop.value("value", "") << "\n";
+                out << "item: " << show(prop.value("value", ""), kItemLimit) << "\n";
             }
         }
     }
@@ -140,7 +146,7 @@ void dump_trustees(std::ostream& out, const std::string& server) {
             std::string path = volume + ":" + dir;
             if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + entry.key();
             for (const auto& t : entry.value())
-                lines.push_back("    " + path + "  " + t.value("name", "") + " " + rights_text(t.value("rights", 0u)));
+                lines.push_back("    " + show(path, kPathLimit) + "  " + show(t.value("name", "")) + " " + rights_text(t.value("rights", 0u)));
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -155,16 +161,16 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
             std::string display = shown.empty() ? name : shown + "\\" + name;
             std::error_code ec;
             if (fs::is_symlink(fs::symlink_status(path, ec))) {  // never followed: it may lead out, or round
-                out << "      " << display << "  (symbolic link, not followed)\n";
+                out << "      " << show(display, kPathLimit) << "  (symbolic link, not followed)\n";
             } else if (fs::is_directory(path, ec)) {
-                out << "      " << display << "\\\n";
+                out << "      " << show(display, kPathLimit) << "\\\n";
                 walk(path, display);
             } else {
-                out << "      " << display << "  (" << fs::file_size(path, ec) << " bytes)\n";
+                out << "      " << show(display, kPathLimit) << "  (" << fs::file_size(path, ec) << " bytes)\n";
             }
         }
     };
-    out << "    " << volume << ":\n";
+    out << "    " << show(volume) << ":\n";
     walk(root, "");
 }
 
@@ -175,19 +181,19 @@ bool dump_network(std::ostream& out) {
     Json network, workstation;
     store_read_json("network.json", network);
     workstation_load(workstation);
-    out << "Network " << network.value("tree", "") << " in " << store_root() << "\n\n";
+    out << "Network " << show(network.value("tree", "")) << " in " << shown_text(store_root(), 400) << "\n\n";
     out << "Workstation\n";
     out << "  name context: " << typeless(workstation.value("name_context", "[Root]")) << "\n";
     out << "  user: " << typeless(workstation.value("user", "")) << "\n";
-    out << "  default server: " << workstation.value("default_server", "") << "\n";
+    out << "  default server: " << show(workstation.value("default_server", "")) << "\n";
     if (workstation.contains("drives"))
         for (auto it = workstation["drives"].begin(); it != workstation["drives"].end(); ++it)
-            out << "  drive " << it.key() << ": " << it.value().get<std::string>() << "\n";
+            out << "  drive " << show(it.key()) << ": " << show(it.value().get<std::string>()) << "\n";
     if (workstation.contains("access"))
         for (auto it = workstation["access"].begin(); it != workstation["access"].end(); ++it) {
             char level[8];
             std::snprintf(level, sizeof level, "0x%02X", it.value().get<unsigned>());
-            out << "  bindery access on " << it.key() << ": " << level << "\n";
+            out << "  bindery access on " << show(it.key()) << ": " << level << "\n";
         }
 
     out << "\nNDS tree\n";
@@ -199,8 +205,8 @@ bool dump_network(std::ostream& out) {
     if (!attrs.empty() || !classes.empty()) {
         out << "\nSchema additions\n";
         for (const auto& a : attrs)
-            out << "  attribute \"" << a.name << "\" syntax " << a.syntax << (a.single_valued ? " single-valued" : "") << "\n";
-        for (const auto& c : classes) out << "  class \"" << c.name << "\" below \"" << c.super_class << "\"\n";
+            out << "  attribute \"" << show(a.name) << "\" syntax " << a.syntax << (a.single_valued ? " single-valued" : "") << "\n";
+        for (const auto& c : classes) out << "  class \"" << show(c.name) << "\" below \"" << show(c.super_class) << "\"\n";
     }
 
     out << "\nServers\n";
@@ -208,11 +214,11 @@ bool dump_network(std::ostream& out) {
         Json server;
         if (!store_read_json("servers/" + file, server)) continue;
         std::string name = server.value("name", "");
-        out << "  " << name;
-        if (!server.value("nds", "").empty()) out << "  (NDS " << server.value("nds", "") << ")";
+        out << "  " << show(name);
+        if (!server.value("nds", "").empty()) out << "  (NDS " << show(server.value("nds", "")) << ")";
         out << "\n";
         for (auto it = server["volumes"].begin(); it != server["volumes"].end(); ++it) {
-            out << "  Volume " << it.key();
+            out << "  Volume " << show(it.key());
             if (!it.value().get<std::string>().empty()) out << "  (NDS " << typeless(it.value().get<std::string>()) << ")";
             out << "\n";
         }

@@ -180,14 +180,21 @@ private:
         return build_server(ctx_, pos[0], option(opt, "in"), split_list(option(opt, "volumes")));
     }
 
-    std::string container(const std::vector<std::string>& w) {
-        if (w.size() < 2) return "usage: " + w[0] + " NAME [\"Attribute=value\" ...]";
-        std::vector<AttrText> values;
-        for (size_t i = 2; i < w.size(); ++i) {
+    // "Attribute=value" words from index from on.
+    static std::string attribute_words(const std::vector<std::string>& w, size_t from, std::vector<AttrText>& values) {
+        for (size_t i = from; i < w.size(); ++i) {
             size_t eq = w[i].find('=');
             if (eq == std::string::npos) return "an attribute is \"Attribute=value\"";
             values.push_back({w[i].substr(0, eq), w[i].substr(eq + 1)});
         }
+        return "";
+    }
+
+    std::string container(const std::vector<std::string>& w) {
+        if (w.size() < 2) return "usage: " + w[0] + " NAME [\"Attribute=value\" ...]";
+        std::vector<AttrText> values;
+        std::string error = attribute_words(w, 2, values);
+        if (!error.empty()) return error;
         return build_object(ctx_, w[1], w[0] == "org" ? "Organization" : "Organizational Unit", values);
     }
 
@@ -230,8 +237,11 @@ private:
     }
 
     std::string object(const std::vector<std::string>& w) {
-        if (w.size() != 3) return "usage: object NAME CLASS";
-        return build_object(ctx_, w[1], w[2], {});
+        if (w.size() < 3) return "usage: object NAME CLASS [\"Attribute=value\" ...]";
+        std::vector<AttrText> values;
+        std::string error = attribute_words(w, 3, values);
+        if (!error.empty()) return error;
+        return build_object(ctx_, w[1], w[2], values);
     }
 
     std::string attr(const std::vector<std::string>& w) {

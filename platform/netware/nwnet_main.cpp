@@ -11,6 +11,7 @@
 #include "platform/netware/nwnet_dump.h"
 #include "platform/netware/nwnet_fixture.h"
 #include "platform/netware/nwnet_programs.h"
+#include "platform/netware/shown_text.h"
 #include "platform/netware/store.h"
 
 namespace {
@@ -25,20 +26,22 @@ const char kUsage[] =
     "The network is the directory named by NWNET.\n";
 
 int usage_error(const std::string& message) {
-    std::cerr << "nwnet: " << message << "\n" << kUsage;
+    std::cerr << "nwnet: " << nwsim::shown_text(message, 400) << "\n" << kUsage;
     return 2;
 }
 
 // A fixture error names its line: exit code 2. Other failures: 1.
 int report(const std::string& error, bool from_fixture_text) {
     if (error.empty()) return 0;
-    std::cerr << "nwnet: " << error << "\n";
+    // Messages quote the fixture's words: shown escaped and cut.
+    std::cerr << "nwnet: " << nwsim::shown_text(error, 400) << "\n";
     return from_fixture_text ? 2 : 1;
 }
 
 bool fresh_network_wanted(const char* command) {
     if (nwsim::store_present()) {
-        std::cerr << "nwnet: " << command << ": a network exists already in " << nwsim::store_root() << "\n";
+        std::cerr << "nwnet: " << command << ": a network exists already in " << nwsim::shown_text(nwsim::store_root(), 400)
+                  << "\n";
         return false;
     }
     return true;
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
     if (command == "load" && argc == 3) {
         std::string text;
         if (!nwhost::read_file(argv[2], text)) {
-            std::cerr << "nwnet: cannot read " << argv[2] << "\n";
+            std::cerr << "nwnet: cannot read " << nwsim::shown_text(argv[2], 400) << "\n";
             return 1;
         }
         return report(nwnet::fixture_apply(text, argv[2]), true);
@@ -75,14 +78,14 @@ int main(int argc, char** argv) {
     }
     if (command == "dump" && argc == 2) {
         if (!nwnet::dump_network(std::cout)) {
-            std::cerr << "nwnet: no network in " << nwsim::store_root() << "\n";
+            std::cerr << "nwnet: no network in " << nwsim::shown_text(nwsim::store_root(), 400) << "\n";
             return 1;
         }
         return 0;
     }
     if (command == "wine-links" && argc == 3) {
         if (!nwsim::store_present()) {
-            std::cerr << "nwnet: no network in " << nwsim::store_root() << "\n";
+            std::cerr << "nwnet: no network in " << nwsim::shown_text(nwsim::store_root(), 400) << "\n";
             return 1;
         }
         return report(nwnet::make_wine_links(argv[2]), false);

@@ -16,7 +16,13 @@ NWDSCCODE NWDSDefineAttr(NWDSContextHandle context, const char* attrName, pAttr_
     def.name = attrName;
     def.syntax = attrDef->attrSyntaxID;
     def.single_valued = (attrDef->attrFlags & DS_SINGLE_VALUED_ATTR) != 0;
+    def.sized = (attrDef->attrFlags & DS_SIZED_ATTR) != 0;
+    if (def.sized) {
+        def.lower = attrDef->attrLower;
+        def.upper = attrDef->attrUpper;
+    }
     if (def.syntax == 0 || def.syntax > 27) return ERR_BAD_SYNTAX;
+    if (def.sized && def.lower > def.upper) return ERR_SYNTAX_VIOLATION;
     return schema_define_attr(def);
 }
 
@@ -66,14 +72,31 @@ NWDSCCODE NWDSDefineClass(NWDSContextHandle context, const char* className, pCla
     }
     ClassDef def;
     def.name = className;
+    auto list_at = [&lists](size_t index) {
+        return index < lists.size() ? lists[index] : std::vector<std::string>{};
+    };
     def.super_class = !lists.empty() && !lists[0].empty() ? lists[0][0] : "Top";
+    def.containment = list_at(1);
+    def.naming = list_at(2);
+    def.mandatory = list_at(3);
+    def.optional = list_at(4);
+    def.container = classInfo && (classInfo->classFlags & DS_CONTAINER_CLASS);
+    def.effective = classInfo && (classInfo->classFlags & DS_EFFECTIVE_CLASS);
     ClassDef super;
     if (!schema_find_class(def.super_class, super)) return ERR_NO_SUCH_CLASS;
+    for (const auto& container : def.containment) {
+        ClassDef known;
+        if (!schema_find_class(container, known)) return ERR_NO_SUCH_CLASS;
+    }
     for (size_t list = 2; list < lists.size(); ++list)
         for (const auto& attr : lists[list]) {
             AttrDef known;
             if (!schema_find_attr(attr, known)) return ERR_NO_SUCH_ATTRIBUTE;
         }
-    def.container = classInfo && (classInfo->classFlags & DS_CONTAINER_CLASS);
+    // A name is typed with one of the attributes the class allows.
+    ClassRules rules = schema_class_rules(def);
+    for (const auto& attr : def.naming)
+        if (!schema_rules_list_has(rules.mandatory, attr) && !schema_rules_list_has(rules.optional, attr))
+            return ERR_BAD_NAMING_ATTRIBUTES;
     return schema_define_class(def);
 }

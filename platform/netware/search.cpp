@@ -6,16 +6,21 @@ using namespace nwsim;
 
 namespace {
 
-// Depth-first over the subtree below record, children in key order.
-void collect(const ObjectRecord& record, const FilterNode* tree, bool recurse, std::vector<std::string>& matches,
-             int32_t& searched) {
+// Depth-first over the subtree below record, children in key order. An
+// object removed meanwhile is passed over; a damaged one fails the search
+// (a result without it would look complete).
+int32_t collect(const ObjectRecord& record, const FilterNode* tree, bool recurse, std::vector<std::string>& matches,
+                int32_t& searched) {
     for (const auto& path : object_child_paths(record.dn)) {
         ObjectRecord child;
-        if (object_load_path(path, child) != 0) continue;
+        int32_t rc = object_load_path(path, child);
+        if (rc == ERR_NO_SUCH_ENTRY) continue;
+        if (rc != 0) return rc;
         ++searched;
         if (filter_matches(tree, child)) matches.push_back(path);
-        if (recurse) collect(child, tree, true, matches, searched);
+        if (recurse && (rc = collect(child, tree, true, matches, searched)) != 0) return rc;
     }
+    return 0;
 }
 
 }  // namespace
@@ -64,7 +69,10 @@ NWDSCCODE NWDSSearch(NWDSContextHandle handle, const char* baseObjectName, nint 
         ++searched;
         if (filter_matches(tree.get(), base_record)) state.paths.push_back(object_record_path(base_record.dn));
     }
-    if (scope != DS_SEARCH_ENTRY) collect(base_record, tree.get(), scope == DS_SEARCH_SUBTREE, state.paths, searched);
+    if (scope != DS_SEARCH_ENTRY) {
+        rc = collect(base_record, tree.get(), scope == DS_SEARCH_SUBTREE, state.paths, searched);
+        if (rc != 0) return rc;
+    }
     if (countObjectsSearched) *countObjectsSearched = searched;
     return pack_objects(context, state, -1, iterationHandle, objectInfo);
 }

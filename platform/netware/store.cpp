@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/netware/nwclient.h"
+#include "platform/netware/shown_text.h"
 
 namespace nwsim {
 
@@ -93,6 +95,42 @@ Json convert_texts(const Json& value, std::string (*convert)(const std::string&)
 
 }  // namespace
 
+namespace {
+
+// Records nest a few levels; deeper nesting is no record of ours and is
+// refused before parsing, which (like freeing) recurses per level.
+constexpr int kMaxRecordDepth = 32;
+
+bool nesting_within(const std::string& text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Says once per file on stderr that a record is damaged.
+void store_report_damaged(const std::string& relative, const std::string& problem) {
+    static std::set<std::string> reported;
+    std::string path = store_path(relative);
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "NWNET: damaged record %s: %s\n", shown_text(path, 400).c_str(),
+                 shown_text(problem).c_str());
+}
+
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
     if (!nwhost::read_record(store_path(relative), text)) {
@@ -103,10 +141,28 @@ bool store_read_json(const std::string& relative, Json& out) {
         StoreLockGuard lock;
         if (!nwhost::read_record(store_path(relative), text)) return false;
     }
-    out = Json::parse(text, nullptr, false);
-    if (out.is_discarded()) return false;
-    if (has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
-    return true;
+    std::string problem;
+    if (!nesting_within(text, kMaxRecordDepth)) {
+        problem = "nested too deeply";
+    } else {
+        out = Json::parse(text, nullptr, false);
+        if (out.is_discarded()) problem = "not JSON";
+    }
+    if (problem.empty() && has_high_bytes(text)) out = convert_texts(out, utf8_to_bytes);
+    if (problem.empty() && store_shape_ok(relative, out, problem)) return true;
+    store_report_damaged(relative, problem);
+    out = Json::object();  // callers that go on with defaults find none of the damaged fields
+    errno = EINVAL;
+    return false;
+}
+
+std::string store_network_problem() {
+    std::string root = store_root();
+    if (root.empty()) return "NWNET is not set: no network";
+    Json network;
+    if (!store_present() || !store_read_json("network.json", network))
+        return "NWNET: " + shown_text(root, 400) + " is not a network made by nwnet";
+    return "";
 }
 
 bool store_write_json(const std::string& relative, const Json& value) {
@@ -199,6 +255,12 @@ int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
         return nwhost::record_exists(store_path(relative)) ? ERR_STORE_FAILURE : ERR_NO_SUCH_ENTRY;
     Dn stored;
     if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
+    // A record names the object its place in the tree is for; one that
+    // names another would make the tree a loop.
+    if (object_record_path(stored) != relative) {
+        store_report_damaged(relative, "\"dn\" names another object than its place");
+        return ERR_STORE_FAILURE;
+    }
     if (!json.contains("attributes") || !json["attributes"].is_object()) json["attributes"] = Json::object();
     out.dn = stored;
     out.json = std::move(json);

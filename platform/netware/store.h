@@ -21,7 +21,18 @@ std::string store_root();
 bool store_present();
 // Full host path of a path relative to the network directory.
 std::string store_path(const std::string& relative);
+// Reads a record. A record that is not JSON, or whose fields do not have
+// their types, is reported on stderr (once per file) and not read: false,
+// with errno EINVAL.
 bool store_read_json(const std::string& relative, Json& out);
+// Whether a record of the kind its path names has its shape; problem says
+// what is wrong when not.
+bool store_shape_ok(const std::string& relative, const Json& record, std::string& problem);
+// Says once per file, on stderr, that a record is damaged and what is wrong.
+void store_report_damaged(const std::string& relative, const std::string& problem);
+// What keeps the client from using the network in NWNET ("" when it can):
+// unset, or not a network made by nwnet.
+std::string store_network_problem();
 bool store_write_json(const std::string& relative, const Json& value);
 // store_read_json for records read over and over and seldom changed (server
 // records): the parsed record is kept and used again while the file's stamp

@@ -7,6 +7,7 @@
 
 #include "platform/netware/internal.h"
 #include "platform/netware/schema.h"
+#include "platform/netware/schema_rules.h"
 
 using namespace nwsim;
 
@@ -51,6 +52,10 @@ NWDSCCODE NWDSOpenStream(NWDSContextHandle handle, const char* objectName, const
     std::string target = store_path(object_streams_dir(record.dn) + "/" + store_key(def.name));
     if (key.empty()) {
         if (!write) return ERR_NO_SUCH_ATTRIBUTE;
+        ClassDef class_def;
+        if (!schema_find_class(record.json.value("class", "Top"), class_def)) return ERR_NO_SUCH_CLASS;
+        rc = rules_check_allowed(schema_class_rules(class_def), def);
+        if (rc != 0) return rc;
         record.json["attributes"][def.name] = Json::array({""});
         if (!object_save(record)) return ERR_STORE_FAILURE;
     }

@@ -73,7 +73,11 @@ uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights) {
     StoreLockGuard lock;
     if (!lock.held()) return NWE_FAILURE;
     Json list;
-    if (!store_read_json(dir + "/#trustees.json", list) || !list.is_object()) list = Json::object();
+    if (!store_read_json(dir + "/#trustees.json", list) || !list.is_object()) {
+        // A damaged list is left for a person to mend, not replaced.
+        if (nwhost::record_exists(store_path(dir + "/#trustees.json"))) return NWE_FAILURE;
+        list = Json::object();
+    }
     Json& entries = list[key];
     if (!entries.is_array()) entries = Json::array();
     bool replaced = false;

@@ -192,7 +192,7 @@ TEST_F(ConfigRecordNdsTest, MissingContainerWritesNothingAnywhere) {
 TEST_F(ConfigRecordNdsTest, LongStreamIsReadUpToItsLimit) {
     // A stream whose key line starts past the limit is not seen.
     std::string text = "[General]\r\n" + std::string(CFGREC_READ_MAX, ';') + "\r\nMHS enabled = Y\r\n";
-    use(std::string(kProfileNetwork) + "object \"Tandril Mail.SALES.ACME\" Profile\n");
+    use(std::string(kProfileNetwork) + "object \"Tandril Mail.SALES.ACME\" Profile \"Login Script=\"\n");
     TreeItem sales = container("SALES.ACME");
     NWFILE_HANDLE stream = 0;
     NWDSContextHandle ctx = context_at("SALES.ACME");

@@ -22,7 +22,7 @@ user bob.SALES.ACME
 user Anna.SALES.ACME
 user ZED.EAST.SALES.ACME
 group Staff.SALES.ACME
-object PRINTER1.SALES.ACME Queue
+object PRINTER1.SALES.ACME Queue "Queue Directory=SYS:QUEUES\PRINTER1"
 user ADMIN.ACME
 workstation context=ACME user=ADMIN.ACME
 )";

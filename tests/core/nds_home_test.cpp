@@ -22,8 +22,7 @@ user ADMIN.ACME
 user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
 user ANN.SALES.ACME home=SRV2/DATA:HOME\ANN
 user NOHOME.SALES.ACME
-object VOLX.ACME Volume
-attr VOLX.ACME "Host Resource Name" VOLX
+object VOLX.ACME Volume "Host Server=SRV1.ACME" "Host Resource Name=VOLX"
 user ORPHAN.SALES.ACME
 attr ORPHAN.SALES.ACME "Home Directory" VOLX.ACME:USERS\ORPHAN
 user ROOTY.SALES.ACME
@@ -66,7 +65,8 @@ const HomeCase kCases[] = {
      "-", "NDS failed getting \"Home Directory\" attribute"},
     {"MissingVolumeObject", "", "ORPHAN.SALES.ACME", "NWDSRead=-601#VOLX.ACME", NDS_HOME_NO_RESOURCE_NAME,
      NDS_HOME_NO_RESOURCE_NAME, "-", "-", "-", "NDS failed getting \"Host Resource Name\" attribute"},
-    {"VolumeWithoutHostServer", "", "ORPHAN.SALES.ACME", "", NDS_HOME_NO_HOST_SERVER, NDS_HOME_NO_HOST_SERVER, "-",
+    // A volume object always has its mandatory "Host Server": the read of it fails.
+    {"VolumeWithoutHostServer", "", "ORPHAN.SALES.ACME", "NWDSRead=-603@2#VOLX.ACME", NDS_HOME_NO_HOST_SERVER, NDS_HOME_NO_HOST_SERVER, "-",
      "-", "-", "NDS failed getting \"Host Server\" attribute"},
     // The full build does not fail on the attach (the caller's connection
     // lookup does); the command-line builds give up on the user.
@@ -203,7 +203,9 @@ TEST_F(NdsHomeDirectory, MailboxPathFailuresAreReported) {
     EXPECT_STREQ(out, "-");
 
     clear_reports();
+    ASSERT_EQ(nwsim_faults_parse("NWDSRead=-603@2#VOLX.ACME"), 1);  // its volume's "Host Server" cannot be read
     EXPECT_EQ(qz_mailbox("ORPHAN.SALES.ACME", out, sizeof out), -3);
+    nwsim_faults_clear();
     EXPECT_NE(nds_output_text().find("\nNDSERR -3, qz_mailbox failed\n"), std::string::npos) << nds_output_text();
 
     // A home directory at a volume's root has no mailbox: never "\\SRV1\SYS\\KOLVA".

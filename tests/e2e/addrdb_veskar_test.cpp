@@ -93,7 +93,9 @@ TEST_F(Veskar, CommandLineAndSetUpFailures) {
     const Case cases[] = {
         {"no arguments", false, {}, "", 1, ""},
         {"one argument", false, {"SALES.ACME"}, "", 1, ""},
-        {"no network", false, {"SALES.ACME", "SYN.DVN"}, "", 2, "\nError: NetWare not installed!\n"},
+        // The client says once what is missing, before the program's own message.
+        {"no network", false, {"SALES.ACME", "SYN.DVN"}, "", 2,
+         "NWNET: " + dir.file("net") + " is not a network made by nwnet\n\nError: NetWare not installed!\n"},
         {"no unicode tables", true, {"SALES.ACME", "SYN.DVN"}, "NWInitUnicodeTables=1", 2,
          "\nError: NDS initialization failure.\n"},
         {"no context", true, {"SALES.ACME", "SYN.DVN"}, "NWDSCreateContext=-328", 2,

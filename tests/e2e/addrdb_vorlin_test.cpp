@@ -104,7 +104,9 @@ TEST_F(Vorlin, CommandLineRightsAndNetworkFailures) {
     };
     const Case cases[] = {
         {"no argument", "", {}, 1, kBanner + kUsage, ""},
-        {"no network", "", {"SYN.DVN"}, 2, "", kBanner + "\nError: NetWare not installed!\n"},
+        // The client says once what is missing, before the program's own message.
+        {"no network", "", {"SYN.DVN"}, 2, "",
+         "NWNET: " + dir.file("net") + " is not a network made by nwnet\n" + kBanner + "\nError: NetWare not installed!\n"},
         {"not supervisor", "access SRV1 0x11\n", {"SYN.DVN"}, 3,
          kBanner + "\nYou must be SUPERVISOR-equivalent to use this program.\n", ""},
         {"object write only", "access SRV1 0x23\n", {"SYN.DVN"}, 3,

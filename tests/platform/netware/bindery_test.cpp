@@ -128,3 +128,51 @@ TEST_F(BinderyTest, AccessLevelIsPerConnectionAndGuardsSetWrites) {
     EXPECT_EQ(NWAddObjectToSet(srv2, "LOWQ", OT_PRINT_QUEUE, "Q_SERVERS", "SUPERVISOR", OT_USER),
               NWE_NO_PROPERTY_WRITE_PRIVILEGE);
 }
+
+TEST_F(BinderyTest, ReadLevelsHideObjectsAndPropertiesAboveTheConnection) {
+    use_network(std::string(kSmallNetwork) +
+                "bindery SRV2 user AL\n"
+                "property SRV2 user AL OPEN item 01 security=0x31\n"
+                "property SRV2 user AL OWNER item 02 security=0x32\n"
+                "property SRV2 user AL SECRET item 03 security=0x33\n");
+    NWCONN_HANDLE srv2 = 0;
+    ASSERT_EQ(NWAttachToFileServer("SRV2", 0, &srv2), 0);
+    auto read = [&](const char* property) {
+        nuint8 segment[NW_SEGMENT_SIZE], more = 0, flags = 0;
+        return NWReadPropertyValue(srv2, "AL", OT_USER, property, 1, segment, &more, &flags);
+    };
+    auto scan_properties = [&] {
+        std::vector<std::string> names;
+        nuint32 iteration = 0xFFFFFFFF;
+        char name[NW_MAX_PROPERTY_NAME_LEN];
+        while (NWScanProperty(srv2, "AL", OT_USER, "*", &iteration, name, nullptr, nullptr, nullptr, nullptr) == 0)
+            names.push_back(name);
+        return names;
+    };
+    auto scan_objects = [&] {
+        std::vector<std::string> names;
+        nuint32 id = 0xFFFFFFFF;
+        char name[NW_MAX_OBJECT_NAME_LEN];
+        while (NWScanObject(srv2, "*", OT_USER, &id, name, nullptr, nullptr, nullptr, nullptr) == 0) names.push_back(name);
+        return names;
+    };
+    struct Level {
+        const char* access;
+        std::vector<std::string> objects, properties;
+        NWCCODE open, owner, secret;
+    } levels[] = {
+        {"0x33", {"SUPERVISOR", "AL"}, {"OPEN", "OWNER", "SECRET"}, 0, 0, 0},
+        {"0x22", {"SUPERVISOR", "AL"}, {"OPEN", "OWNER"}, 0, 0, NWE_NO_PROPERTY_READ_PRIVILEGE},
+        {"0x11", {"SUPERVISOR", "AL"}, {"OPEN"}, 0, NWE_NO_PROPERTY_READ_PRIVILEGE, NWE_NO_PROPERTY_READ_PRIVILEGE},
+        // Objects readable by logged-in connections only are not seen at all.
+        {"0x00", {}, {}, NWE_NO_SUCH_OBJECT, NWE_NO_SUCH_OBJECT, NWE_NO_SUCH_OBJECT},
+    };
+    for (const Level& level : levels) {
+        ASSERT_EQ(nwnet::fixture_apply(std::string("access SRV2 ") + level.access + "\n", "level"), "");
+        EXPECT_EQ(scan_objects(), level.objects) << level.access;
+        EXPECT_EQ(scan_properties(), level.properties) << level.access;
+        EXPECT_EQ(read("OPEN"), level.open) << level.access;
+        EXPECT_EQ(read("OWNER"), level.owner) << level.access;
+        EXPECT_EQ(read("SECRET"), level.secret) << level.access;
+    }
+}

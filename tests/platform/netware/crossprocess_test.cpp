@@ -39,7 +39,7 @@ pid_t start_probe(const std::vector<std::string>& args) {
 class CrossProcessTest : public NetworkTest {};
 
 TEST_F(CrossProcessTest, ChangesOfOneProgramAreSeenByTheNext) {
-    ASSERT_EQ(nwnet::fixture_apply("object \"Tandril Mail.SALES.ACME\" Profile\n", "more"), "");
+    ASSERT_EQ(nwnet::fixture_apply("object \"Tandril Mail.SALES.ACME\" Profile \"Login Script=\"\n", "more"), "");
     ASSERT_EQ(probe({"acl", "JOE.SALES.ACME", "Home Directory", "[Root]", "2"}).exit_code, 0);
     ASSERT_EQ(probe({"text", "JOE.SALES.ACME", "Title", "Clerk"}).exit_code, 0);
     ASSERT_EQ(probe({"trustee", "SYS:USERS\\JOE", "STAFF.ACME", "8"}).exit_code, 0);

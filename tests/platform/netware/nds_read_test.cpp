@@ -56,9 +56,10 @@ TEST_F(ReadTest, ManyValuesTakeSeveralRepliesAndComeBackComplete) {
 
 TEST_F(ReadTest, ValueLargerThanAReplyFailsInsteadOfBeingCut) {
     NWDSContextHandle root = context_at("[Root]");
+    // "Description" keeps at most 1024 characters; this attribute has no bound.
     std::string huge(5000, 'y');
-    EXPECT_EQ(change_texts(root, "JOE.SALES.ACME", DS_ADD_VALUE, "Description", SYN_CI_STRING, {huge.c_str()}),
-              ERR_BUFFER_FULL);
-    ASSERT_EQ(change_texts(root, "JOE.SALES.ACME", DS_ADD_VALUE, "Description", SYN_CI_STRING, {huge.c_str()}, 8192), 0);
-    EXPECT_EQ(read_texts(root, "JOE.SALES.ACME", "Description").rc, ERR_INSUFFICIENT_BUFFER);
+    const char* attr = "Internet EMail Address";
+    EXPECT_EQ(change_texts(root, "JOE.SALES.ACME", DS_ADD_VALUE, attr, SYN_CI_STRING, {huge.c_str()}), ERR_BUFFER_FULL);
+    ASSERT_EQ(change_texts(root, "JOE.SALES.ACME", DS_ADD_VALUE, attr, SYN_CI_STRING, {huge.c_str()}, 8192), 0);
+    EXPECT_EQ(read_texts(root, "JOE.SALES.ACME", attr).rc, ERR_INSUFFICIENT_BUFFER);
 }

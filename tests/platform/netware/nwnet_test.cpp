@@ -1,6 +1,7 @@
 // The nwnet tool as people and tests use it: making, loading and showing
 // networks, and refusing bad command lines and fixture lines.
 #include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,77 @@ TEST(NwnetTool, GenerateAndWineLinks) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(std::filesystem::exists(link / "USERS" / "USER00001"));
     ASSERT_EQ(n.run({"wine-links", prefix}).exit_code, 0);  // again: links are replaced
+}
+
+TEST(NwnetTool, ParallelLoadsKeepEveryChange) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"init"}).exit_code, 0);
+    // One process per drive letter, all at once, each rewriting the workstation record.
+    std::string script;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string file = n.dir.file(std::string("drive-") + letter + ".txt");
+        testsupport::write_file(file, std::string("drive ") + letter + " SRV1/SYS:PUBLIC\naccess SRV1 0x33\n");
+        script += "'" + testsupport::bin_path("nwnet") + "' load '" + file + "' &\n";
+    }
+    script += "wait\n";
+    testsupport::RunOptions options;
+    options.env["NWNET"] = n.net();
+    ASSERT_EQ(testsupport::run_program({"/bin/sh", "-c", script}, options).exit_code, 0);
+    std::string out = n.run({"dump"}).out;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        EXPECT_TRUE(contains(out, std::string("drive ") + letter + ": SRV1/SYS:PUBLIC")) << letter;
+}
+
+TEST(NwnetTool, LeftoversOfKilledWritersAreCleared) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"init"}).exit_code, 0);
+    // A writer that no longer runs (no process has a number this high), and one that does.
+    std::string dead = n.net() + "/workstation.json.tmp99999999";
+    std::string alive = n.net() + "/workstation.json.tmp" + std::to_string(getpid());
+    testsupport::write_file(dead, "{\"half\":");
+    testsupport::write_file(alive, "{\"half\":");
+    testsupport::write_file(n.dir.file("drive.txt"), "drive G SRV1/SYS:PUBLIC\n");
+    ASSERT_EQ(n.run({"load", n.dir.file("drive.txt")}).exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_TRUE(contains(n.run({"dump"}).out, "drive G: SRV1/SYS:PUBLIC"));
+}
+
+TEST(NwnetTool, MessagesShowControlBytesEscapedAndLongWordsCut) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"init"}).exit_code, 0);
+    testsupport::write_file(n.dir.file("bad.txt"), "frob\x1b[2J" + std::string(1 << 20, 'W') + " now\n");
+    testsupport::RunResult r = n.run({"load", n.dir.file("bad.txt")});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(contains(r.err, "unknown statement \"frob\\x1B[2JWWW")) << r.err.substr(0, 300);
+    EXPECT_FALSE(contains(r.err, "\x1b"));
+    EXPECT_LT(r.err.size(), 2000u);
+    // Texts stored in the network are shown the same way.
+    testsupport::write_file(n.dir.file("ok.txt"), "user EVE.ACME \"full=Eve\x1b]0;owned\x07\"\n");
+    ASSERT_EQ(n.run({"load", n.dir.file("ok.txt")}).exit_code, 0);
+    std::string out = n.run({"dump"}).out;
+    EXPECT_TRUE(contains(out, "Full Name: Eve\\x1B]0;owned\\x07")) << out;
+    EXPECT_FALSE(contains(out, "\x1b"));
+}
+
+TEST(NwnetTool, FixtureObjectsKeepTheSchema) {
+    Nwnet n;
+    ASSERT_EQ(n.run({"init"}).exit_code, 0);
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"object VOLX.ACME Volume\n", ":1: VOLX.ACME would lack an attribute its class requires (-609)"},
+        {"user LONELY\n", ":1: an object of class \"User\" cannot be made where LONELY names (-611)"},
+        {"object SRV9.ACME Server\n", ":1: no object can be of class \"Server\" itself (-607)"},
+        {"attr ACME \"Home Directory\" SRV1_SYS.ACME:X\n", ":1: the class of ACME does not allow an attribute given (-608)"},
+    };
+    for (const auto& c : cases) {
+        testsupport::write_file(n.dir.file("bad.txt"), c.text);
+        testsupport::RunResult r = n.run({"load", n.dir.file("bad.txt")});
+        EXPECT_EQ(r.exit_code, 2) << c.text;
+        EXPECT_TRUE(contains(r.err, n.dir.file("bad.txt") + c.message)) << r.err;
+    }
+    testsupport::write_file(n.dir.file("ok.txt"), "object VOLX.ACME Volume \"Host Server=SRV1.ACME\"\n");
+    EXPECT_EQ(n.run({"load", n.dir.file("ok.txt")}).exit_code, 0);
 }

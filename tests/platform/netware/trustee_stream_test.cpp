@@ -64,7 +64,7 @@ TEST_F(TrusteeTest, GrantFailures) {
 using StreamTest = TrusteeTest;
 
 TEST_F(StreamTest, WrittenStreamIsReadBackThroughFileHandles) {
-    ASSERT_EQ(nwnet::fixture_apply("object \"Tandril Mail.SALES.ACME\" Profile\n", "more"), "");
+    ASSERT_EQ(nwnet::fixture_apply("object \"Tandril Mail.SALES.ACME\" Profile \"Login Script=\"\n", "more"), "");
     NWDSContextHandle sales = context_at("SALES.ACME");
     NWFILE_HANDLE file = -1;
     ASSERT_EQ(NWDSOpenStream(sales, "Tandril Mail", "Login Script", DS_WRITE_STREAM, &file), 0);

@@ -1,0 +1,143 @@
+// A damaged network store: records with fields of the wrong type, or that
+// are not JSON. Every program that reads such a record names it on stderr
+// and fails as it fails for a missing record, never aborts; nwnet dump
+// names it and shows the rest.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nw_network.h"
+
+namespace {
+
+const char* const kNetwork = R"(tree T
+org ACME
+ou SALES.ACME
+server SRV1 in=ACME
+user ADMIN.ACME
+user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
+workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
+bindery SRV1 user JOE nds=JOE.SALES.ACME synonym=joe maildir
+)";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Replaces the first occurrence of from in a record's text.
+std::string edited(const std::string& text, const std::string& from, const std::string& to) {
+    std::string out = text;
+    size_t at = out.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) out.replace(at, from.size(), to);
+    return out;
+}
+
+struct Damage {
+    const char* what;
+    const char* record;   // relative to the network
+    const char* from;     // replaced in the record's text ("" replaces the whole text)
+    const char* to;
+    const char* readers;  // the programs that need the record and must name it
+};
+
+const Damage kDamages[] = {
+    {"name context a number", "workstation.json", "\"name_context\": \"OU=SALES.O=ACME\"", "\"name_context\": 5",
+     "ornell veskar tulven nwnet"},
+    {"access level a text", "workstation.json", "\"access\": {}", "\"access\": {\"SRV1\": \"high\"}",
+     "ornell veskar tulven nwnet"},
+    {"e-mail value a number", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Email address\": [7],",
+     "ornell veskar tulven nwnet"},
+    {"full name an object", "nds/ACME/SALES/JOE.json", "\"attributes\": {", "\"attributes\": {\"Full Name\": [{}],",
+     "ornell veskar tulven nwnet"},
+    // A record naming another place would make the tree a loop.
+    {"user record naming the root", "nds/ACME/SALES/JOE.json", "\"dn\": \"CN=JOE.OU=SALES.O=ACME\"",
+     "\"dn\": \"[Root]\"", "ornell veskar tulven nwnet"},
+    {"organization's name a number", "nds/ACME.json", "\"dn\": \"O=ACME\"", "\"dn\": 5", "nwnet"},
+    {"server's volumes a list", "servers/SRV1.json", "\"volumes\": {", "\"volumes\": [{", "ornell tulven nwnet"},
+    {"bindery name a number", "bindery/SRV1/0001/JOE.json", "\"name\": \"JOE\"", "\"name\": 5", "tulven nwnet"},
+    {"network record garbage", "network.json", "", "{\"tree\": [[[[\x1b[2J", "ornell veskar tulven nwnet"},
+};
+
+struct Program {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+const Program kPrograms[] = {
+    {"ornell", {"JOE.SALES.ACME"}},
+    {"veskar", {"SALES.ACME", "SYN.DVN"}},
+    {"tulven", {"JOE"}},
+    {"nwnet", {"dump"}},
+};
+
+}  // namespace
+
+TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
+    for (const Damage& d : kDamages) {
+        e2e::NwNetwork net(kNetwork);
+        std::string text = net.record(d.record);
+        ASSERT_FALSE(text.empty()) << d.record;
+        text = std::string(d.from).empty() ? std::string(d.to) : edited(text, d.from, d.to);
+        testsupport::write_file(net.dir() + "/" + d.record, text);
+        for (const Program& p : kPrograms) {
+            auto result = net.run(p.name, p.args);
+            std::string where = std::string(d.what) + ", " + p.name;
+            EXPECT_NE(result.exit_code, -1) << where << "\n" << result.err;  // no abort, no crash signal
+            EXPECT_FALSE(contains(result.err, "terminate called")) << where;
+            EXPECT_FALSE(contains(result.err, "\x1b")) << where;  // the record's bytes are shown escaped
+            bool reader = contains(std::string(" ") + d.readers + " ", std::string(" ") + p.name + " ");
+            EXPECT_EQ(contains(result.err, "damaged record"), reader) << where << "\n" << result.err;
+            // A program that met the record names it and made no mailbox with it.
+            if (contains(result.err, "damaged record")) {
+                EXPECT_TRUE(contains(result.err, d.record)) << where << "\n" << result.err;
+                if (std::string(p.name) == "ornell") {
+                    EXPECT_EQ(result.exit_code, 0) << where << "\n" << result.out;
+                }
+                if (std::string(p.name) == "veskar") {
+                    EXPECT_NE(result.exit_code, 0) << where << "\n" << result.out;
+                }
+            }
+        }
+        // The dump names the record and goes on to the rest.
+        auto dump = net.run("nwnet", {"dump"});
+        EXPECT_TRUE(contains(dump.err, "damaged record") || contains(dump.err, "not a network made by nwnet"))
+            << d.what << "\n" << dump.err;
+        if (std::string(d.record) != "network.json") {
+            EXPECT_EQ(dump.exit_code, 0) << d.what;
+            EXPECT_TRUE(contains(dump.out, "Servers")) << d.what;
+        }
+        // The damaged record is left as it was, for a person to mend.
+        EXPECT_EQ(net.record(d.record), text) << d.what;
+    }
+}
+
+TEST(DamagedStore, WithoutANetworkTheProgramsSaySoOnce) {
+    testsupport::TempDir empty;
+    testsupport::write_file(empty.file("not-a-network/readme"), "x");
+    struct Case {
+        const char* what;
+        bool set;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"unset", false, "", "NWNET is not set: no network\n"},
+        {"empty", true, "", "NWNET is not set: no network\n"},
+        {"a directory without a network", true, empty.file("not-a-network"), "is not a network made by nwnet\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* program : {"ornell", "tulven", "veskar"}) {
+            testsupport::RunOptions options;
+            if (c.set) options.env["NWNET"] = c.value;
+            else options.unset_env.push_back("NWNET");
+            std::vector<std::string> argv{testsupport::bin_path(program), "JOE"};
+            if (std::string(program) == "veskar") argv = {testsupport::bin_path(program), "ACME", empty.file("SYN.DVN")};
+            auto result = testsupport::run_program(argv, options);
+            std::string where = std::string(c.what) + ", " + program;
+            EXPECT_NE(result.exit_code, -1) << where;
+            size_t first = result.err.find(c.message);
+            EXPECT_NE(first, std::string::npos) << where << "\n" << result.err;
+            if (first != std::string::npos) {
+                EXPECT_EQ(result.err.find(c.message, first + 1), std::string::npos) << where << ": said once";
+            }
+        }
+    }
+}
