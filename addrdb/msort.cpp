@@ -1,9 +1,8 @@
 // External merge sort: in-memory sort for records that fit the work buffer,
 // otherwise sorted runs, one after another in a temporary run file, merged
-// into the output. The
-// inputs are only read: msort_sort_to writes a separate output, and the
-// in-place msort_sort_file merges into a temporary file that it copies back
-// only once the merge is complete.
+// into the output. The inputs are only read: msort_sort_to writes a separate
+// output, and the in-place msort_sort_file merges into a temporary file that
+// it copies back only once the merge is complete.
 #include "addrdb/msort.h"
 
 #include <algorithm>
@@ -129,6 +128,8 @@ struct SortState {
     RecordComparator cmp = nullptr;
     MsortKeyFn key = nullptr;
     char* work = nullptr;
+    uint32_t work_size = 0;
+    bool read_ahead_in_work = false;  // the runs' read-ahead is carved from work
     SortScratch scratch;
     ListHeader runs{};
     Subfile run_file{};       // the file that holds every run
@@ -169,12 +170,13 @@ bool chain_read(SourceChain& chain, char* buffer, uint32_t n, uint16_t record_si
 }
 
 // Gives back what one run holds: its handle (a borrowed run's belongs to
-// its owner) and its read-ahead. The run file itself goes with the sort.
-void subfile_discard(Subfile* s) {
+// its owner) and its read-ahead, unless that lies in the shared work buffer.
+// The run file itself goes with the sort.
+void subfile_discard(Subfile* s, bool release_buffer = true) {
     if (!s->borrowed && s->is_open && s->fd >= 0) io().close(s->fd);
     s->is_open = 0;
     s->fd = -1;
-    if (s->buffer) io().release(s->buffer);
+    if (s->buffer && release_buffer) io().release(s->buffer);
     s->buffer = nullptr;
     s->record = nullptr;
 }
@@ -193,7 +195,8 @@ void temp_file_discard(Subfile* s) {
 int sort_fail(SortState& st) {
     if (st.work) io().release(st.work);
     st.work = nullptr;
-    for (ListNode* node = st.runs.head; node; node = node->next) subfile_discard(subfile_of(node));
+    for (ListNode* node = st.runs.head; node; node = node->next)
+        subfile_discard(subfile_of(node), !st.read_ahead_in_work);
     list_clear(&st.runs);
     if (st.run_file_live) temp_file_discard(&st.run_file);
     st.run_file_live = false;
@@ -215,7 +218,7 @@ int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd
 }
 
 // Cuts the records into consecutive sorted runs, in file order, written one
-// after another to one run file, each in one write.
+// after another to one run file (a run of the 65520-byte buffer in one write).
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
     if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
@@ -278,13 +281,23 @@ int32_t refill(Subfile* s, uint16_t record_size) {
 bool prime_runs(SortState& st, uint32_t max_per_run) {
     uint32_t runs = static_cast<uint32_t>(st.runs.count);
     io().raise_handle_limit(runs + 16);
-    uint32_t capacity = std::max<uint32_t>(1, std::min(max_per_run, MERGE_READ_BUDGET / st.record_size / runs));
+    uint32_t budget = std::max(MERGE_READ_BUDGET, st.work_size);
+    uint32_t capacity = std::max<uint32_t>(1, std::min(max_per_run, budget / st.record_size / runs));
+    // The work buffer, done with, holds the read-ahead when it is large
+    // enough: memory touched again costs no new page faults.
+    const std::size_t run_bytes = static_cast<std::size_t>(capacity) * st.record_size;
+    st.read_ahead_in_work = st.work && run_bytes * runs <= st.work_size;
+    if (!st.read_ahead_in_work && st.work) {
+        io().release(st.work);
+        st.work = nullptr;
+    }
     bool handle_poor = false;
     Subfile* previous = nullptr;
-    for (ListNode* node = st.runs.head; node; node = node->next) {
+    std::size_t index = 0;
+    for (ListNode* node = st.runs.head; node; node = node->next, ++index) {
         Subfile* s = subfile_of(node);
         s->capacity = capacity;
-        s->buffer = static_cast<char*>(io().alloc(static_cast<std::size_t>(capacity) * st.record_size));
+        s->buffer = st.read_ahead_in_work ? st.work + index * run_bytes : static_cast<char*>(io().alloc(run_bytes));
         if (!s->buffer) return false;
         if (s->borrowed) {  // positioned at its first record, and held open by its owner
             if (refill(s, st.record_size) <= 0) return false;
@@ -381,7 +394,8 @@ Merged merge_runs(SortState& st, int out_fd) {
     RunTournament tournament(std::move(nodes), st.cmp, st.key);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
-    std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
+    std::vector<char>& out = st.scratch.block;  // the runs' write block, used again
+    if (out.size() < static_cast<std::size_t>(block_records) * rs) out.resize(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
     std::vector<char> previous(rs);  // a borrowed run's last record, to check its order
     for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
@@ -407,7 +421,7 @@ Merged merge_runs(SortState& st, int out_fd) {
         }
         tournament.replay(true);
         if (got == 0) {
-            subfile_discard(s);
+            subfile_discard(s, !st.read_ahead_in_work);
             list_remove(&st.runs, node);
         }
     }
@@ -506,6 +520,7 @@ uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
     uint32_t size = first_size;
     while (size > MSORT_MIN_BUFFER_SIZE) {
         st.work = static_cast<char*>(io().alloc(size));
+        st.work_size = size;
         if (st.work) break;
         size /= 2;
     }
@@ -554,8 +569,6 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     if (to_cut > 0 && (to_cut - 1) / max_per_run + 1 + st.runs.count > static_cast<uint32_t>(INT16_MAX))
         return sort_fail(st);
     if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
-    io().release(st.work);
-    st.work = nullptr;
 
     if (out_fd < 0) {
         if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
@@ -569,6 +582,8 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
         return merged == Merged::Unsorted ? -1 : 0;
     }
     list_clear(&st.runs);
+    if (st.work) io().release(st.work);
+    st.work = nullptr;
     if (st.run_file_live) temp_file_discard(&st.run_file);
     st.run_file_live = false;
     return 1;
