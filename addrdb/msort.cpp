@@ -518,7 +518,8 @@ namespace {
 // no buffer or a record too large for two per buffer.
 uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
     uint32_t size = first_size;
-    while (size > MSORT_MIN_BUFFER_SIZE) {
+    if (st.work) size = st.work_size;  // kept from a first attempt at the same records
+    while (!st.work && size > MSORT_MIN_BUFFER_SIZE) {
         st.work = static_cast<char*>(io().alloc(size));
         st.work_size = size;
         if (st.work) break;
@@ -577,10 +578,16 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     }
     if (!prime_runs(st, max_per_run)) return sort_fail(st);
     Merged merged = merge_runs(st, out_fd);
-    if (merged != Merged::Done) {
+    if (merged == Merged::Unsorted) {
+        // The caller starts over with the same records: the work buffer is
+        // kept for it.
+        char* work = st.work;
+        st.work = nullptr;
         sort_fail(st);
-        return merged == Merged::Unsorted ? -1 : 0;
+        st.work = work;
+        return -1;
     }
+    if (merged != Merged::Done) return sort_fail(st);
     list_clear(&st.runs);
     if (st.work) io().release(st.work);
     st.work = nullptr;
@@ -630,7 +637,14 @@ int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_
     again.record_size = record_size;
     again.cmp = cmp;
     again.key = key;
-    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) return 0;
+    again.work = st.work;  // memory already touched, spared new page faults
+    again.work_size = st.work_size;
+    again.scratch = std::move(st.scratch);
+    st.work = nullptr;
+    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) {
+        if (again.work) io().release(again.work);
+        return 0;
+    }
     return sort_chain(again, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE) == 1 ? 1 : 0;
 }
 
