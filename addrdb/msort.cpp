@@ -1,8 +1,8 @@
 // External merge sort: in-memory sort for records that fit the work buffer,
-// otherwise sorted runs in temporary files merged into the output. The
-// inputs are only read: msort_sort_to writes a separate output, and the
-// in-place msort_sort_file merges into a temporary file that it copies back
-// only once the merge is complete.
+// otherwise sorted runs, one after another in a temporary run file, merged
+// into the output. The inputs are only read: msort_sort_to writes a separate
+// output, and the in-place msort_sort_file merges into a temporary file that
+// it copies back only once the merge is complete.
 #include "addrdb/msort.h"
 
 #include <algorithm>
@@ -24,7 +24,9 @@ uint32_t g_random_state = 1;
 bool g_random_seeded = false;
 
 // Read-ahead for all runs together during the merge, and the output block.
-constexpr uint32_t MERGE_READ_BUDGET = 16u << 20;
+// Every page of memory the sort touches first costs a fault, so the budget
+// stays small; larger runs (see MSORT_LARGE_BUFFER_SIZE) keep the reads few.
+constexpr uint32_t MERGE_READ_BUDGET = 2u << 20;
 constexpr uint32_t MERGE_WRITE_BLOCK = 1u << 20;
 
 const MsortIo& io() { return g_io ? *g_io : *msort_default_io(); }
@@ -86,11 +88,18 @@ void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
     }
 }
 
+// Room write_sorted reuses from run to run.
+struct SortScratch {
+    std::vector<KeyedRecord> order;
+    std::vector<char> block;
+};
+
 // Sorts n records by sorting their keys and addresses, each record's key
 // folded once, and writes them to fd in that order.
 bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
-                  MsortKeyFn key) {
-    std::vector<KeyedRecord> order(n);
+                  MsortKeyFn key, SortScratch& scratch) {
+    std::vector<KeyedRecord>& order = scratch.order;
+    order.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         order[i].record = records + static_cast<std::size_t>(i) * record_size;
         make_key(key, order[i].record, order[i].key);
@@ -98,7 +107,9 @@ bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size,
     std::sort(order.begin(), order.end(),
               [cmp](const KeyedRecord& a, const KeyedRecord& b) { return keyed_before(a, b, cmp); });
     const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MERGE_WRITE_BLOCK / record_size));
-    std::vector<char> block(static_cast<std::size_t>(block_records) * record_size);
+    std::vector<char>& block = scratch.block;
+    if (block.size() < static_cast<std::size_t>(block_records) * record_size)
+        block.resize(static_cast<std::size_t>(block_records) * record_size);
     for (uint32_t done = 0; done < n;) {
         uint32_t take = std::min(block_records, n - done);
         for (uint32_t i = 0; i < take; ++i)
@@ -117,9 +128,12 @@ struct SortState {
     RecordComparator cmp = nullptr;
     MsortKeyFn key = nullptr;
     char* work = nullptr;
+    uint32_t work_size = 0;
+    bool read_ahead_in_work = false;  // the runs' read-ahead is carved from work
+    SortScratch scratch;
     ListHeader runs{};
-    Subfile filling{};        // the run being written, before it joins the list
-    bool filling_live = false;
+    Subfile run_file{};       // the file that holds every run
+    bool run_file_live = false;
     Subfile output{};         // msort_sort_file's merged output
     bool output_live = false;
 };
@@ -155,22 +169,25 @@ bool chain_read(SourceChain& chain, char* buffer, uint32_t n, uint16_t record_si
     return true;
 }
 
-void subfile_discard(Subfile* s) {
-    if (s->borrowed) {
-        if (s->buffer) io().release(s->buffer);
-        s->buffer = nullptr;
-        s->record = nullptr;
-        return;
-    }
-    if (s->is_open && s->fd >= 0) io().close(s->fd);
+// Gives back what one run holds: its handle (a borrowed run's belongs to
+// its owner) and its read-ahead, unless that lies in the shared work buffer.
+// The run file itself goes with the sort.
+void subfile_discard(Subfile* s, bool release_buffer = true) {
+    if (!s->borrowed && s->is_open && s->fd >= 0) io().close(s->fd);
     s->is_open = 0;
     s->fd = -1;
+    if (s->buffer && release_buffer) io().release(s->buffer);
+    s->buffer = nullptr;
+    s->record = nullptr;
+}
+
+// Closes and deletes a temporary file of the sort's own (the run file or
+// msort_sort_file's merged output).
+void temp_file_discard(Subfile* s) {
+    subfile_discard(s);
     io().remove(s->name);
     dos_temp_forget(s->temp_token);
     s->temp_token = -1;
-    if (s->buffer) io().release(s->buffer);
-    s->buffer = nullptr;
-    s->record = nullptr;
 }
 
 // Releases every resource still held and deletes every temporary file; the
@@ -178,11 +195,12 @@ void subfile_discard(Subfile* s) {
 int sort_fail(SortState& st) {
     if (st.work) io().release(st.work);
     st.work = nullptr;
-    if (st.filling_live) subfile_discard(&st.filling);
-    st.filling_live = false;
-    for (ListNode* node = st.runs.head; node; node = node->next) subfile_discard(subfile_of(node));
+    for (ListNode* node = st.runs.head; node; node = node->next)
+        subfile_discard(subfile_of(node), !st.read_ahead_in_work);
     list_clear(&st.runs);
-    if (st.output_live) subfile_discard(&st.output);
+    if (st.run_file_live) temp_file_discard(&st.run_file);
+    st.run_file_live = false;
+    if (st.output_live) temp_file_discard(&st.output);
     st.output_live = false;
     return 0;
 }
@@ -192,60 +210,63 @@ int sort_fail(SortState& st) {
 int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd, int32_t out_offset) {
     bool ok = chain_read(chain, st.work, count, st.record_size) &&
               (out_offset < 0 || io().seek(out_fd, out_offset, SEEK_SET) == out_offset) &&
-              write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key);
+              write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key, st.scratch);
     io().release(st.work);
     st.work = nullptr;
     list_clear(&st.runs);
     return ok ? 1 : 0;
 }
 
-// Cuts the records into consecutive sorted runs, in file order.
+// Cuts the records into consecutive sorted runs, in file order, written one
+// after another to one run file (a run of the 65520-byte buffer in one write).
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
+    if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
+    if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
+    st.run_file_live = true;
     uint32_t remaining = count;
-    uint32_t ordinal = 0;
-    if (!msort_create_subfile(&st.filling, temp_dir)) return false;
-    st.filling_live = true;
+    int32_t start = 0;
     while (remaining > 0) {
         uint32_t n = std::min(remaining, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
-        if (!write_sorted(st.filling.fd, st.work, n, st.record_size, st.cmp, st.key)) return false;
-        io().close(st.filling.fd);
-        st.filling.fd = -1;
-        st.filling.is_open = 0;
-        st.filling.record = nullptr;
-        st.filling.ordinal = ordinal++;
-        if (!list_append(&st.runs, &st.filling)) return false;
-        st.filling_live = false;
+        if (!write_sorted(st.run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
+        Subfile run{};
+        std::memcpy(run.name, st.run_file.name, sizeof run.name);
+        run.fd = -1;
+        run.temp_token = -1;
+        run.ordinal = static_cast<uint32_t>(st.runs.count);
+        run.start = start;
+        run.limit = n;
+        if (!list_append(&st.runs, &run)) return false;
+        start += static_cast<int32_t>(n * st.record_size);
         remaining -= n;
-        if (remaining > 0) {
-            if (!msort_create_subfile(&st.filling, temp_dir)) return false;
-            st.filling_live = true;
-        }
     }
+    // The merge opens the file again for each run.
+    io().close(st.run_file.fd);
+    st.run_file.fd = -1;
+    st.run_file.is_open = 0;
     return true;
 }
 
 // Refills a run's read-ahead from its file position. Returns the records
 // read (0 at the end of the run), or -1 on failure.
 int32_t refill(Subfile* s, uint16_t record_size) {
-    if (!s->is_open) {
+    uint32_t want = std::min(s->capacity, s->limit - s->records_read);
+    if (want > 0 && !s->is_open) {
         s->fd = io().open_read(s->name);
         if (s->fd < 0) return -1;
-        int32_t at = static_cast<int32_t>(s->records_read * record_size);
+        int32_t at = s->start + static_cast<int32_t>(s->records_read * record_size);
         if (io().seek(s->fd, at, SEEK_SET) != at) {
             io().close(s->fd);
             s->fd = -1;
             return -1;
         }
     }
-    uint32_t want = s->capacity;
-    if (s->borrowed) want = std::min(want, s->limit - s->records_read);
     int32_t got = want ? read_some(s->fd, s->buffer, want * record_size) : 0;
-    if (!s->is_open) {
+    if (want > 0 && !s->is_open) {
         io().close(s->fd);
         s->fd = -1;
     }
-    if (got < 0 || got % record_size != 0) return -1;
+    if (got < 0 || got != static_cast<int32_t>(want * record_size)) return -1;
     uint32_t n = static_cast<uint32_t>(got) / record_size;
     s->buffered = n;
     s->next = 0;
@@ -260,13 +281,23 @@ int32_t refill(Subfile* s, uint16_t record_size) {
 bool prime_runs(SortState& st, uint32_t max_per_run) {
     uint32_t runs = static_cast<uint32_t>(st.runs.count);
     io().raise_handle_limit(runs + 16);
-    uint32_t capacity = std::max<uint32_t>(1, std::min(max_per_run, MERGE_READ_BUDGET / st.record_size / runs));
+    uint32_t budget = std::max(MERGE_READ_BUDGET, st.work_size);
+    uint32_t capacity = std::max<uint32_t>(1, std::min(max_per_run, budget / st.record_size / runs));
+    // The work buffer, done with, holds the read-ahead when it is large
+    // enough: memory touched again costs no new page faults.
+    const std::size_t run_bytes = static_cast<std::size_t>(capacity) * st.record_size;
+    st.read_ahead_in_work = st.work && run_bytes * runs <= st.work_size;
+    if (!st.read_ahead_in_work && st.work) {
+        io().release(st.work);
+        st.work = nullptr;
+    }
     bool handle_poor = false;
     Subfile* previous = nullptr;
-    for (ListNode* node = st.runs.head; node; node = node->next) {
+    std::size_t index = 0;
+    for (ListNode* node = st.runs.head; node; node = node->next, ++index) {
         Subfile* s = subfile_of(node);
         s->capacity = capacity;
-        s->buffer = static_cast<char*>(io().alloc(static_cast<std::size_t>(capacity) * st.record_size));
+        s->buffer = st.read_ahead_in_work ? st.work + index * run_bytes : static_cast<char*>(io().alloc(run_bytes));
         if (!s->buffer) return false;
         if (s->borrowed) {  // positioned at its first record, and held open by its owner
             if (refill(s, st.record_size) <= 0) return false;
@@ -285,7 +316,8 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
             handle_poor = true;
         }
         s->is_open = 1;  // lets refill read through the handle just opened
-        if (refill(s, st.record_size) <= 0) return false;
+        if ((s->start != 0 && io().seek(s->fd, s->start, SEEK_SET) != s->start) || refill(s, st.record_size) <= 0)
+            return false;
         if (handle_poor) {
             io().close(s->fd);
             s->fd = -1;
@@ -362,7 +394,8 @@ Merged merge_runs(SortState& st, int out_fd) {
     RunTournament tournament(std::move(nodes), st.cmp, st.key);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
-    std::vector<char> out(static_cast<std::size_t>(block_records) * rs);
+    std::vector<char>& out = st.scratch.block;  // the runs' write block, used again
+    if (out.size() < static_cast<std::size_t>(block_records) * rs) out.resize(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
     std::vector<char> previous(rs);  // a borrowed run's last record, to check its order
     for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
@@ -388,7 +421,7 @@ Merged merge_runs(SortState& st, int out_fd) {
         }
         tournament.replay(true);
         if (got == 0) {
-            subfile_discard(s);
+            subfile_discard(s, !st.read_ahead_in_work);
             list_remove(&st.runs, node);
         }
     }
@@ -481,12 +514,14 @@ int msort_create_subfile(Subfile* subfile, const char* temp_dir) {
 
 namespace {
 
-// The work buffer, as large as memory lends up to MSORT_BUFFER_SIZE; 0 when
+// The work buffer, as large as memory lends up to first_size; 0 when
 // no buffer or a record too large for two per buffer.
 uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
     uint32_t size = first_size;
-    while (size > MSORT_MIN_BUFFER_SIZE) {
+    if (st.work) size = st.work_size;  // kept from a first attempt at the same records
+    while (!st.work && size > MSORT_MIN_BUFFER_SIZE) {
         st.work = static_cast<char*>(io().alloc(size));
+        st.work_size = size;
         if (st.work) break;
         size /= 2;
     }
@@ -503,7 +538,9 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     for (MsortSource& s : chain.sources) total += s.count;
     if (total > UINT32_MAX / st.record_size) return sort_fail(st);
     uint32_t count = static_cast<uint32_t>(total);
-    uint32_t max_per_run = take_work_buffer(st, buffer_size);
+    // Beyond the 16-bit record count a larger buffer cuts longer runs: a
+    // merge of thousands of short runs spends its time refilling them.
+    uint32_t max_per_run = take_work_buffer(st, count > MSORT_MAX_COUNT ? MSORT_LARGE_BUFFER_SIZE : buffer_size);
     if (max_per_run == 0) return sort_fail(st);
     if (count < max_per_run)
         return sort_in_memory(st, chain, count, out_fd >= 0 ? out_fd : chain.sources[0].fd,
@@ -533,8 +570,6 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     if (to_cut > 0 && (to_cut - 1) / max_per_run + 1 + st.runs.count > static_cast<uint32_t>(INT16_MAX))
         return sort_fail(st);
     if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
-    io().release(st.work);
-    st.work = nullptr;
 
     if (out_fd < 0) {
         if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
@@ -543,11 +578,21 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     }
     if (!prime_runs(st, max_per_run)) return sort_fail(st);
     Merged merged = merge_runs(st, out_fd);
-    if (merged != Merged::Done) {
+    if (merged == Merged::Unsorted) {
+        // The caller starts over with the same records: the work buffer is
+        // kept for it.
+        char* work = st.work;
+        st.work = nullptr;
         sort_fail(st);
-        return merged == Merged::Unsorted ? -1 : 0;
+        st.work = work;
+        return -1;
     }
+    if (merged != Merged::Done) return sort_fail(st);
     list_clear(&st.runs);
+    if (st.work) io().release(st.work);
+    st.work = nullptr;
+    if (st.run_file_live) temp_file_discard(&st.run_file);
+    st.run_file_live = false;
     return 1;
 }
 
@@ -592,7 +637,14 @@ int msort_sort_to(const MsortSource* sources, int source_count, uint16_t record_
     again.record_size = record_size;
     again.cmp = cmp;
     again.key = key;
-    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) return 0;
+    again.work = st.work;  // memory already touched, spared new page faults
+    again.work_size = st.work_size;
+    again.scratch = std::move(st.scratch);
+    st.work = nullptr;
+    if (io().seek(out_fd, out_start, SEEK_SET) != out_start) {
+        if (again.work) io().release(again.work);
+        return 0;
+    }
     return sort_chain(again, chain, temp_dir, out_fd, MSORT_BUFFER_SIZE) == 1 ? 1 : 0;
 }
 
@@ -617,6 +669,6 @@ int msort_sort_file(int fd, int32_t offset, uint16_t record_size, uint32_t count
     }
     io().close(st.output.fd);
     st.output.is_open = 0;
-    subfile_discard(&st.output);
+    temp_file_discard(&st.output);
     return 1;
 }

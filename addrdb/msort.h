@@ -3,7 +3,8 @@
 // a caller can build a sorted file beside the one it replaces and rename it
 // over it when complete. msort_sort_file sorts a file of the caller's own in
 // place. Records that fit the work buffer are sorted in memory; more are cut
-// into sorted run files in a temporary directory and merged.
+// into sorted runs, written one after another to a single run file in a
+// temporary directory, and merged.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,11 @@ using RecordComparator = int16_t (*)(const void* a, const void* b);
 
 constexpr uint16_t MSORT_BUFFER_SIZE = 65520;      // work buffer asked for first
 constexpr uint16_t MSORT_MIN_BUFFER_SIZE = 8192;   // halving stops at this size
+// Sorts of more records than a 16-bit count holds ask first for a larger
+// work buffer: runs of 13106 synonym records instead of 408, so that a
+// million records make 77 runs to merge rather than 2452.
+constexpr uint32_t MSORT_MAX_COUNT = 65535;
+constexpr uint32_t MSORT_LARGE_BUFFER_SIZE = 2u << 20;
 constexpr int MSORT_NAME_TRIES = 20;               // run file names tried
 constexpr std::size_t MSORT_NAME_SIZE = 65;        // run file path, NUL included
 
@@ -38,21 +44,23 @@ const MsortIo* msort_default_io();
 // Installs a set of file services; NULL restores the default.
 void msort_set_io(const MsortIo* io);
 
-// One run file.
+// One run: a sorted slice of the run file (every run of a sort lives in one
+// file, one after another), or a caller's sorted file read as a run.
 struct Subfile {
-    int fd;                  // handle of the run file while it is open
+    int fd;                  // this run's handle while it is open
     int16_t is_open;         // 1: open through the whole merge; 0: reopened for each refill
-    uint32_t records_read;   // records taken from the file so far
+    uint32_t records_read;   // records taken from the run so far
     char name[MSORT_NAME_SIZE];  // full path of the run file
     char* record;            // the run's current head record, inside buffer
-    char* buffer;            // records read ahead from the run file
+    char* buffer;            // records read ahead from the run
     uint32_t buffered;       // records in buffer
     uint32_t next;           // index in buffer of the head record
     uint32_t capacity;       // records the buffer holds
     uint32_t ordinal;        // 0 for the first run made; ties go to the lower
-    int temp_token;          // removal on signals while the file exists
+    int temp_token;          // the run file's removal on signals, while the file exists
     int16_t borrowed;        // 1: a caller's sorted file read as a run: neither closed nor removed
-    uint32_t limit;          // borrowed: the records it holds
+    int32_t start;           // byte offset of the run's first record in its file
+    uint32_t limit;          // records the run holds
 };
 
 // Optional companion of a comparator: a 128-bit key of a record (key[0] the

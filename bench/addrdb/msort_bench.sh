@@ -60,10 +60,11 @@ printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(calc 
 # through its appends, runs, merge and final replace (DOSFS_FAULTS).
 cp "$work/RUN.DVN" "$work/KILL.DVN"; cp "$work/RUN.DVN" "$work/OLD.DVN"
 TMP="$work/tmp" "$iskeld" "$work/add.txt" "$work/KILL.DVN" >/dev/null; cp "$work/KILL.DVN" "$work/ONCE.DVN"
-# 10,000 lines: writes 1-25 append, 26 is the header, 27-51 runs, then the
-# merged records; the rename is the replace; the last removal (unlink 26)
-# and closes come after it.
-for point in write:2 write:40 write:100 write:200 rename:1 unlink:1 unlink:26; do
+# 10,000 lines: writes 1-25 append, 26 is the header, 27-28 the one run (a
+# database this large is cut with the larger buffer), then about 155 blocks
+# of merged records; the rename is the replace; the run file's removal
+# (unlink 1) comes before it, the work file's (unlink 2) and closes after it.
+for point in write:2 write:28 write:100 write:180 rename:1 unlink:1 unlink:2; do
   cp "$work/OLD.DVN" "$work/KILL.DVN"; rm -f "$work"/KILL.DVN.* "$work"/tmp/*
   set +e; (DOSFS_FAULTS="$point:kill" TMP="$work/tmp" "$iskeld" "$work/add.txt" "$work/KILL.DVN" >/dev/null; exit $?) 2>/dev/null
   rc=$?; set -e

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "addrdb/alias.h"
 #include "addrdb/msort.h"
 #include "addrdb/syndb.h"
 #include "platform/dos/dos.h"
@@ -41,19 +42,20 @@ TEST_F(LowFileLimit, ManyRunsStayOpenThroughTheMerge) {
     testsupport::TempDir dir;
     RecordingIo io;
     io.env["TMP"] = dir.path();
-    // 200 runs of 408 records: more runs than the limit allowed at the start.
+    // 200 runs of 181 alias records: more runs than the limit allowed at the
+    // start.
     std::mt19937 rng(1);
     std::string bytes(128, 'H');
-    for (int i = 0; i < 200 * 408; ++i) {
-        SynonymRecord r{};
-        std::snprintf(r.synonym, sizeof r.synonym, "s%08u", static_cast<unsigned>(rng()));
+    for (int i = 0; i < 200 * 181; ++i) {
+        AliasRecord r{};
+        std::snprintf(r.alias, sizeof r.alias, "s%08u", static_cast<unsigned>(rng()));
         bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     std::string path = dir.file("DATA.DB");
     testsupport::write_file(path, bytes);
     int h = dos_open(path.c_str(), DOS_OPEN_READWRITE);
     ASSERT_GE(h, 0);
-    ASSERT_EQ(msort_sort_file(h, 128, 160, 0, syndb_compare_records, nullptr), 1);
+    ASSERT_EQ(msort_sort_file(h, 128, ALIAS_RECORD_SIZE, 0, alias_compare_records, nullptr), 1);
     dos_close(h);
     EXPECT_EQ(io.open_reads, 200) << "each run opened once: no run was reopened";
     EXPECT_GE(io.max_open_handles, 201);

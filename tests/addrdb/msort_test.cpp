@@ -88,7 +88,7 @@ void expect_sorted_permutation(const std::string& after, const std::vector<std::
 struct CountCase {
     uint16_t record_size;
     uint32_t count;
-    std::size_t runs;  // run files the sort makes
+    std::size_t runs;  // runs the sort makes
 };
 
 class SortCounts : public ::testing::TestWithParam<CountCase> {};
@@ -109,8 +109,14 @@ TEST_P(SortCounts, SortsEveryRecordAndLeavesNoRunFile) {
 
     ASSERT_EQ(sort_path(path, c.record_size), 1);
     expect_sorted_permutation(testsupport::read_file(path), records, c.record_size);
-    // The runs, then the merged output; none when the file fits the buffer.
-    EXPECT_EQ(io.created.size(), c.runs == 0 ? 0 : c.runs + 1);
+    // The run file, then the merged output; none when the file fits the
+    // buffer. Each run is opened once for the merge, and a run of the
+    // 65520-byte buffer is written in one write.
+    EXPECT_EQ(io.created.size(), c.runs == 0 ? 0u : 2u);
+    EXPECT_EQ(static_cast<std::size_t>(io.open_reads), c.runs);
+    if (c.runs > 0 && c.count <= MSORT_MAX_COUNT) {
+        EXPECT_EQ(io.write_sizes[io.created[0]].size(), c.runs);
+    }
     EXPECT_TRUE(directory_empty(tmp));
 }
 
@@ -118,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SortCounts,
                          ::testing::Values(CountCase{360, 0, 0}, CountCase{360, 1, 0}, CountCase{360, 180, 0},
                                            CountCase{360, 181, 1}, CountCase{160, 407, 0},
                                            CountCase{160, 408, 1}, CountCase{160, 1000, 3},
-                                           CountCase{160, 65535, 161}, CountCase{160, 70000, 172},
-                                           CountCase{360, 70000, 387}));
+                                           CountCase{160, 65535, 161},
+                                           // Beyond a 16-bit count: the larger buffer's runs.
+                                           CountCase{160, 70000, 6}, CountCase{360, 70000, 13}));
 
 TEST(MsortRuns, RunsAreConsecutiveSlicesOfTheFullBufferSize) {
     TempDir dir;
@@ -131,10 +138,9 @@ TEST(MsortRuns, RunsAreConsecutiveSlicesOfTheFullBufferSize) {
     std::string path = dir.file("DATA.DB");
     testsupport::write_file(path, join(records));
     ASSERT_EQ(sort_path(path, 160), 1);
-    ASSERT_EQ(io.created.size(), 4u);
-    EXPECT_EQ(io.bytes_written[io.created[0]], 408u * 160);
-    EXPECT_EQ(io.bytes_written[io.created[1]], 408u * 160);
-    EXPECT_EQ(io.bytes_written[io.created[2]], 184u * 160);
+    // One run file holding the three runs one after another, then the output.
+    ASSERT_EQ(io.created.size(), 2u);
+    EXPECT_EQ(io.write_sizes[io.created[0]], (std::vector<uint64_t>{408u * 160, 408u * 160, 184u * 160}));
     EXPECT_EQ(io.created[0], dir.path() + "\\41c6167e.$$$");
     EXPECT_EQ(io.created[1], dir.path() + "\\2781446b.$$$");
 }
@@ -162,7 +168,7 @@ TEST(MsortRuns, SmallerBuffersWhenMemoryIsShort) {
             continue;
         }
         ASSERT_EQ(result, 1);
-        EXPECT_EQ(io.bytes_written[io.created.at(0)], c.run_records * 160);
+        EXPECT_EQ(io.write_sizes[io.created.at(0)].at(0), c.run_records * 160);
         expect_sorted_permutation(testsupport::read_file(path), records, 160);
     }
 }
@@ -282,18 +288,26 @@ protected:
 };
 
 TEST_F(MsortFailure, RunFileThatCannotBeCreated) {
-    for (int nth : {1, 3, 5}) {  // 2000 records make 5 runs
-        io.fail_create_at = nth;
-        testing::internal::CaptureStdout();
+    io.fail_create_at = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sort_path(path, 160), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("\nGODREN: Failed creating subfile '"), std::string::npos);
+    expect_untouched();
+}
+
+TEST_F(MsortFailure, RunThatCannotBeWritten) {
+    for (int written : {0, 2, 4}) {  // 2000 records make 5 runs, each one write
+        io.fail_output_write_after = written;
         EXPECT_EQ(sort_path(path, 160), 0);
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("\nGODREN: Failed creating subfile '"), std::string::npos);
+        EXPECT_EQ(io.created.size(), 1u) << "no output is made after a failed run";
         expect_untouched();
+        io.created.clear();
     }
 }
 
 TEST_F(MsortFailure, MergedOutputThatCannotBeCreated) {
-    io.fail_create_at = 6;
+    io.fail_create_at = 2;
     testing::internal::CaptureStdout();
     EXPECT_EQ(sort_path(path, 160), 0);
     testing::internal::GetCapturedStdout();
@@ -301,9 +315,11 @@ TEST_F(MsortFailure, MergedOutputThatCannotBeCreated) {
 }
 
 TEST_F(MsortFailure, WriteFailingDuringTheMerge) {
-    // Runs are written in one write each; the merged output then fails.
-    io.fail_output_write_after = 0;
+    // The five runs are written in one write each; the merged output's
+    // first write then fails.
+    io.fail_output_write_after = 5;
     EXPECT_EQ(sort_path(path, 160), 0);
+    EXPECT_EQ(io.created.size(), 2u);
     expect_untouched();
 }
 
@@ -357,13 +373,17 @@ TEST_F(MsortFailure, RecordSizesThatCannotMakeARun) {
 }
 
 TEST_F(MsortFailure, FewHandlesSwitchToReopeningRunsPerRefill) {
-    // Two temporary files open at once: the merged output and one run.
+    // Two temporary files open at once: the merged output and one run. 35
+    // runs share the read-ahead, so that each run is read in two refills.
+    std::mt19937 rng(6);
+    for (uint32_t i = 2000; i < 35 * 408; ++i) records.push_back(make_record(160, rng, i));
+    testsupport::write_file(path, join(records));
     io.handle_limit = 2;
     ASSERT_EQ(sort_path(path, 160), 1);
     expect_sorted_permutation(testsupport::read_file(path), records, 160);
     EXPECT_TRUE(directory_empty(tmp));
     EXPECT_LE(io.max_open_handles, 2);
-    EXPECT_GT(io.open_reads, 5) << "runs were reopened";
+    EXPECT_GT(io.open_reads, 35) << "runs were reopened";
 }
 
 TEST_F(MsortFailure, HandlePoorFromTheFifthRun) {
@@ -423,8 +443,9 @@ protected:
 TEST_F(SortTo, SortedDatabaseIsMergedStraightFromItsFile) {
     ASSERT_EQ(sort(true, true), 1);
     expect_sorted_permutation(testsupport::read_file(dir.file("OUT.DB")), all(), 160);
-    // Only the new records went through run files: 900 records, three runs.
-    EXPECT_EQ(io.created.size(), 3u);
+    // Only the new records went through the run file: 900 records, three runs.
+    EXPECT_EQ(io.created.size(), 1u);
+    EXPECT_EQ(io.write_sizes[io.created[0]].size(), 3u);
     EXPECT_EQ(testsupport::read_file(dir.file("OLD.DB")).size(), 128u + 1500 * 160) << "the input is only read";
 }
 

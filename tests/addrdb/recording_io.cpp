@@ -51,7 +51,10 @@ int32_t write(int handle, const void* buffer, uint32_t size) {
         }
     }
     int32_t put = base().write(handle, buffer, size);
-    if (put > 0 && it != r.handle_name.end()) r.bytes_written[it->second] += static_cast<uint64_t>(put);
+    if (put > 0 && it != r.handle_name.end()) {
+        r.bytes_written[it->second] += static_cast<uint64_t>(put);
+        r.write_sizes[it->second].push_back(static_cast<uint64_t>(put));
+    }
     return put;
 }
 

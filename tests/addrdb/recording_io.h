@@ -15,6 +15,7 @@ struct RecordingIo {
     std::vector<std::string> created;       // names of files created, in order
     std::map<int, std::string> handle_name; // open handles of created or opened files
     std::map<std::string, uint64_t> bytes_written;  // per created file
+    std::map<std::string, std::vector<uint64_t>> write_sizes;  // per created file, each write
     int open_reads = 0;
     int open_handles = 0;                   // handles of temporary files open now
     int max_open_handles = 0;
