@@ -27,7 +27,9 @@ seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); calc
 
 # Best of three runs each: the machine may be shared.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
-head -n 10000 "$work/import.txt" | sed 's/^/x/' >"$work/add.txt"
+# A builder's usual run adds a few lines: 10,000 (fewer on a small database).
+adds=$(( count < 10000 ? count : 10000 ))
+head -n "$adds" "$work/import.txt" | sed 's/^/x/' >"$work/add.txt"
 ours=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
 for round in 1 2 3; do
   cp "$work/SYN.DVN" "$work/RUN.DVN"
@@ -42,7 +44,7 @@ for round in 1 2 3; do
   gnu_imp+=("$(seconds env LC_ALL=C sort --parallel=1 -f -T "$work/tmp" -o "$work/sorted.txt" "$work/import.txt")")
 done
 for f in RUN.DVN NEW.DVN; do
-  want=$((128 + 160 * count)); [ "$f" = RUN.DVN ] && want=$((want + 160 * 10000))
+  want=$((128 + 160 * count)); [ "$f" = RUN.DVN ] && want=$((want + 160 * adds))
   [ "$(stat -c %s "$work/$f")" -eq "$want" ] || { echo "$f has the wrong size" >&2; exit 1; }
 done
 o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}"); i=$(best "${imp[@]}"); gi=$(best "${gnu_imp[@]}")
@@ -53,7 +55,7 @@ printf 'iskeld %.3f s, gnu sort of its input (1 thread) %.3f s\n' "$i" "$gi"
 printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(calc "$o / $g")"
 printf 'sort / cp         = %.2f (target <= 4)\n' "$(calc "$o / $c")"
 printf 'iskeld / gnu sort = %.2f (target <= 1.2)\n' "$(calc "$i / $gi")"
-printf 'a builder run on the sorted database: sort %.3f s, iskeld adding 10000 lines %.3f s\n' "$r" "$a"
+printf 'a builder run on the sorted database: sort %.3f s, iskeld adding %s lines %.3f s\n' "$r" "$adds" "$a"
 printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(calc "$r / $c")" "$(calc "$a / $c")"
 
 # Crash safety at full size: iskeld adding to the database, killed at points
