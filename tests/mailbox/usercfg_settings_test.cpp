@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32   // the kill test forks
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/nds_attr.h"
 #include "mailbox/usercfg_settings.h"
@@ -239,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, UserSettingsFailedSave,
                                            FailedSaveCase{"ReplaceFails", "rename:1:5"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // A process killed at any moment of a save leaves QZXF.INI holding either
 // the old text or the new one, never a cut or empty file, and the next save
 // goes ahead.
@@ -265,6 +268,7 @@ TEST_F(UserSettingsTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(usercfg_write_settings(kJoe, "last", nullptr, nullptr, 0, 0), 1);
     EXPECT_EQ(testsupport::read_file(xf("JOE")), "Local autoforward = last\r\n");
 }
+#endif
 
 TEST_F(UserSettingsTest, ASynonymReplacesEveryOldValueOfItsAttribute) {
     testsupport::write_file(xf("JOE"), "");
