@@ -388,7 +388,10 @@ private:
 
 enum class Merged { Done, Failed, Unsorted };
 
-Merged merge_runs(SortState& st, int out_fd) {
+// Merges the runs into out_fd. For a caller's output (commit_early) the
+// disk writes of each block start at once, so the caller's commit at the
+// end finds little left to write.
+Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
     std::vector<ListNode*> nodes;
     for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
     RunTournament tournament(std::move(nodes), st.cmp, st.key);
@@ -405,6 +408,7 @@ Merged merge_runs(SortState& st, int out_fd) {
         if (s->borrowed) std::memcpy(previous.data(), s->record, rs);
         if (++pending == block_records) {
             if (!write_full(out_fd, out.data(), pending * rs)) return Merged::Failed;
+            if (commit_early && io().start_commit) io().start_commit(out_fd);
             pending = 0;
         }
         int32_t got = 1;
@@ -571,13 +575,14 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
         return sort_fail(st);
     if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
 
+    const bool callers_output = out_fd >= 0;
     if (out_fd < 0) {
         if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
         st.output_live = true;
         out_fd = st.output.fd;
     }
     if (!prime_runs(st, max_per_run)) return sort_fail(st);
-    Merged merged = merge_runs(st, out_fd);
+    Merged merged = merge_runs(st, out_fd, callers_output);
     if (merged == Merged::Unsorted) {
         // The caller starts over with the same records: the work buffer is
         // kept for it.

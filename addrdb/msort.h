@@ -38,6 +38,9 @@ struct MsortIo {
     void (*release)(void* block);
     // Asks for at least `wanted` open handles; returns how many the process may hold.
     uint32_t (*raise_handle_limit)(uint32_t wanted);
+    // Starts writing a handle's written data to the disk without waiting, so
+    // that the caller's commit of the sorted output has little left. May be NULL.
+    void (*start_commit)(int handle);
 };
 
 const MsortIo* msort_default_io();

@@ -5,6 +5,7 @@
 #include "addrdb/msort.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_handles.h"
+#include "platform/dos/dos_share.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void release(void* block) { std::free(block); }
 
 const MsortIo kDosIo = {
     open_read, create_new, dos_read, dos_write, dos_seek, dos_close, dos_unlink, get_env, alloc, release,
-    dos_set_handle_count,
+    dos_set_handle_count, dos_start_commit,
 };
 
 }  // namespace

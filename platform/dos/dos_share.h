@@ -22,6 +22,11 @@ int dos_handle_names(int handle, const char* path);
 // Writes what the handle's file holds to the disk before returning. 0 / -1.
 int dos_commit(int handle);
 
+// Starts writing what the handle's file holds to the disk without waiting
+// for it, so that a later dos_commit has little left to write. A hint only:
+// a host without such a call does nothing.
+void dos_start_commit(int handle);
+
 // Gives the file at `to` the host access rights of the file at `from`. 0 / -1.
 int dos_copy_access(const char* from, const char* to);
 

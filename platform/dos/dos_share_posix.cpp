@@ -37,6 +37,16 @@ int dos_commit(int handle) {
     return -1;
 }
 
+void dos_start_commit(int handle) {
+#ifdef __linux__
+    // Queues the dirty pages for writing and returns; pages already being
+    // written are left alone. A failure here shows again in dos_commit.
+    (void)::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+#endif
+}
+
 int dos_copy_access(const char* from, const char* to) {
     std::string host_from, host_to;
     if (!dos_resolve(from, host_from) || !dos_resolve(to, host_to)) return -1;

@@ -485,3 +485,38 @@ TEST(MsortNames, TemporaryDirectoryTooLongIsNamedWithTheLimit) {
 }
 
 }  // namespace
+
+// The sort's keys: a field's first 16 bytes, a-z folded, zero from its NUL
+// on, first byte highest; fields whose keys differ must compare as their keys.
+TEST(MsortKeys, FoldedKeyMatchesTheFoldedComparison) {
+    auto byte_key = [](const char* field, uint64_t key[2]) {
+        key[0] = key[1] = 0;
+        for (int i = 0; i < 16 && field[i]; ++i) {
+            unsigned c = static_cast<unsigned char>(field[i]);
+            if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+            key[i / 8] |= static_cast<uint64_t>(c) << (56 - 8 * (i % 8));
+        }
+    };
+    // Bytes at the edges of a-z, high bytes whose low seven bits are a-z,
+    // and NULs at every place in and around the two words.
+    const char alphabet[] = {'a', 'z', 'A', 'Z', '`', '{', '@', '[', '\x01', '\x7f', '\x80', '\xe1', '\xfa', '\xff', 0};
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 20000; ++trial) {
+        char a[SYNDB_SYNONYM_SIZE] = {}, b[SYNDB_SYNONYM_SIZE] = {};
+        for (char* f : {a, b}) {
+            for (std::size_t i = 0; i < 20; ++i) f[i] = alphabet[rng() % sizeof alphabet];
+            if (trial % 3 == 0) std::memcpy(f, a, 10);  // shared prefixes
+        }
+        uint64_t ka[2], kb[2], want[2];
+        addrdb_folded_key(a, sizeof a, ka);
+        addrdb_folded_key(b, sizeof b, kb);
+        byte_key(a, want);
+        ASSERT_EQ(ka[0], want[0]) << trial;
+        ASSERT_EQ(ka[1], want[1]) << trial;
+        int by_key = ka[0] != kb[0] ? (ka[0] < kb[0] ? -1 : 1) : ka[1] != kb[1] ? (ka[1] < kb[1] ? -1 : 1) : 0;
+        int by_text = addrdb_compare_folded(a, b, sizeof a);
+        if (by_key != 0) {
+            ASSERT_EQ(by_key, by_text < 0 ? -1 : 1) << trial;
+        }
+    }
+}

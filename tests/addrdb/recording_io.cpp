@@ -80,8 +80,10 @@ int32_t seek(int h, int32_t o, int w) { return base().seek(h, o, w); }
 int remove_file(const char* p) { return base().remove(p); }
 void release(void* b) { base().release(b); }
 uint32_t raise_limit(uint32_t wanted) { return base().raise_handle_limit(wanted); }
+void start_commit(int h) { base().start_commit(h); }
 
 }  // namespace
 
 const MsortIo RecordingIo::table = {open_read, create_new, read,    write,   seek,       close,
-                                    remove_file, get_env,  alloc,   release, raise_limit};
+                                    remove_file, get_env,  alloc,   release, raise_limit,
+                                    start_commit};
