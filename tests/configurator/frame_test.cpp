@@ -21,6 +21,7 @@
 #include "frame_fixture.h"
 #include "platform/netware/nwnet_dump.h"
 #include "platform/netware/nwnet_programs.h"
+#include "tests/mailbox/maker_lines.h"
 #include "tests/winctl/winctl_testkit.h"
 #include "tests/winctl/dlg_run_script.h"
 #include "winctl/dlg_app.h"
@@ -39,17 +40,6 @@ std::string crlf(const std::string& text) {
         out += c;
     }
     return out;
-}
-
-std::string made(const std::string& user, const std::string& trustee) {
-    return "Creating mailbox for user '" + user + "'\n" +
-           "  * Mailbox directory created\n"
-           "  * Granted [C] rights to '" + trustee + "'\n"
-           "  * Added [Read] ACL on 'Home directory' for '" + trustee + "'\n"
-           "  * Added [Read] ACL on 'Full name' for '" + trustee + "'\n"
-           "  * Added [RF] rights for " + trustee + " to QZXF.INI.\n"
-           "  * Changed user rights for QZXF.INI to [RF].\n"
-           "OK - mailbox is ready for use.\n";
 }
 
 std::string dump_network() {
@@ -191,9 +181,9 @@ TEST_F(FrameTest, MakeMailboxForAUserAndForAContainer) {
         container_pane = pane_text(dialog);
         command(dialog, IDM_EXIT);
     });
-    EXPECT_EQ(user_pane, crlf(made("JOE.SALES.ACME", "[Root]")));
+    EXPECT_EQ(user_pane, crlf(maker_lines_made("JOE.SALES.ACME", "[Root]")));
     // The pane was cleared first; JOE's mailbox exists by now, so his file's rights are updated.
-    EXPECT_EQ(container_pane, crlf(made("ANN.SALES.ACME", "[Root]") +
+    EXPECT_EQ(container_pane, crlf(maker_lines_made("ANN.SALES.ACME", "[Root]") +
                                    "Creating mailbox for user 'JOE.SALES.ACME'\n"
                                    "  * Mailbox directory already exists\n"
                                    "  * Granted [C] rights to '[Root]'\n"

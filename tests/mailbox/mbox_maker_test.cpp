@@ -16,6 +16,7 @@
 #include "mailbox/program_settings.h"
 #include "platform/netware/nwnet_dump.h"
 #include "tests/core/nds_test_support.h"
+#include "tests/mailbox/maker_lines.h"
 
 // The message pane: every line the maker printed, in order.
 static std::string pane;
@@ -51,17 +52,6 @@ workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
 )";
 
 const char* const kTemplate = "[Features]\r\nForward=0\r\n";
-
-std::string made(const std::string& user, const std::string& trustee) {
-    return "Creating mailbox for user '" + user + "'\n" +
-           "  * Mailbox directory created\n"
-           "  * Granted [C] rights to '" + trustee + "'\n"
-           "  * Added [Read] ACL on 'Home directory' for '" + trustee + "'\n"
-           "  * Added [Read] ACL on 'Full name' for '" + trustee + "'\n"
-           "  * Added [RF] rights for " + trustee + " to QZXF.INI.\n"
-           "  * Changed user rights for QZXF.INI to [RF].\n"
-           "OK - mailbox is ready for use.\n";
-}
 
 class MailboxMaker : public NdsTest {
 protected:
@@ -103,7 +93,7 @@ protected:
 // where Ornell leaves it alone; its content is kept either way.
 TEST_F(MailboxMaker, SecondRunUpdatesTheFileRightsAndKeepsItsContent) {
     ASSERT_EQ(mbox_make_for_user("JOE.SALES.ACME", "STAFF.ACME", 0), 1);
-    EXPECT_EQ(pane, made("JOE.SALES.ACME", "STAFF.ACME"));
+    EXPECT_EQ(pane, maker_lines_made("JOE.SALES.ACME", "STAFF.ACME"));
     std::string xf = volume_file("SRV1/SYS/USERS/JOE/KOLVA/QZXF.INI");
     EXPECT_EQ(testsupport::read_file(xf), kTemplate);
     testsupport::write_file(xf, "[Features]\r\nForward=1\r\n");
@@ -132,7 +122,7 @@ TEST_F(MailboxMaker, SecondRunUpdatesTheFileRightsAndKeepsItsContent) {
 TEST_F(MailboxMaker, ContainerRowOneLevelOrSubtree) {
     TreeItem sales = item(TREE_CLASS_OU, "SALES.ACME");
     EXPECT_EQ(mbox_make_for_item(&sales, 0), 2);
-    EXPECT_EQ(pane, made("ANN.SALES.ACME", "[Root]") + made("JOE.SALES.ACME", "[Root]"));
+    EXPECT_EQ(pane, maker_lines_made("ANN.SALES.ACME", "[Root]") + maker_lines_made("JOE.SALES.ACME", "[Root]"));
 
     pane.clear();
     app_settings.recurse_contexts = true;
@@ -159,7 +149,7 @@ TEST_F(MailboxMaker, UserRowUsesTheRightsGroupOption) {
     std::snprintf(app_settings.rights_group, sizeof app_settings.rights_group, "%s", "STAFF.ACME");
     TreeItem ann = item(TREE_CLASS_USER, "ANN.SALES.ACME");
     EXPECT_EQ(mbox_make_for_item(&ann, 0), 1);
-    EXPECT_EQ(pane, made("ANN.SALES.ACME", "STAFF.ACME"));
+    EXPECT_EQ(pane, maker_lines_made("ANN.SALES.ACME", "STAFF.ACME"));
     EXPECT_NE(dump().find("DATA:HOME\\ANN\\KOLVA  STAFF.ACME [C]"), std::string::npos);
 }
 
