@@ -127,8 +127,6 @@ int fsys_copy_file(const char* dest, const char* src) {
     if (!dest) return 0;   // this build always copies to a named file
 #endif
     if (dest && fsys_same_file(dest, src)) return 0;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[FSYS_COPY_BUFFER]);
-    if (!buffer) return 0;
     int in = dos_open(src, DOS_OPEN_READ);
     if (in < 0) return 0;
 
@@ -155,19 +153,7 @@ int fsys_copy_file(const char* dest, const char* src) {
 #endif
     }
 
-    bool ok = true;
-    for (;;) {
-        int32_t got = dos_read(in, buffer.get(), FSYS_COPY_BUFFER);
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got > 0 && dos_write(out, buffer.get(), static_cast<uint32_t>(got)) != got) {
-            ok = false;
-            break;
-        }
-        if (static_cast<uint32_t>(got) < FSYS_COPY_BUFFER) break;
-    }
+    bool ok = copy_handle(in, out);
     dos_close(in);
     if (!dest) return ok ? 1 : 0;
     if (dos_close(out) != 0) ok = false;
