@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Windows cross build (mingw-w64) and its tests under Wine and Xvfb.
-# The Wine prefix lives in build/win/wineprefix; wineserver is started once
-# with detached streams (else ctest waits on the pipe it inherits) and
-# stopped at the end. NW_JOBS sets the build's and ctest's parallelism.
+# The Wine prefix lives in build/win/wineprefix (made by wine-prefix.sh);
+# wineserver is started once with detached streams (else ctest waits on the
+# pipe it inherits) and stopped at the end. NW_JOBS sets the build's and
+# ctest's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh windows
@@ -16,32 +17,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# The prefix is made once; the marker says its settings are in place.
-marker="$WINEPREFIX/.nw-prefix-ready"
-if [ ! -f "$marker" ]; then
-  echo "test-windows: creating the Wine prefix"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
-  settings=(
-    # The dialogs ask for these two faces; the Liberation fonts stand in.
-    'HKCU\Software\Wine\Fonts\Replacements|MS Sans Serif|Liberation Sans'
-    'HKCU\Software\Wine\Fonts\Replacements|Courier New|Liberation Mono'
-    # One virtual desktop: without a window manager every top-level X window
-    # would cost Wine a two-second wait.
-    'HKCU\Software\Wine\Explorer|Desktop|Default'
-    'HKCU\Software\Wine\Explorer\Desktops|Default|1024x768'
-  )
-  for entry in "${settings[@]}"; do
-    IFS='|' read -r key name value <<<"$entry"
-    wine reg add "$key" /v "$name" /t REG_SZ /d "$value" /f </dev/null >/dev/null 2>&1
-  done
-  wineserver -w
-  touch "$marker"
-fi
-
-# Wine's own fonts (fonts-wine), Marlett among them for the caption buttons'
-# glyphs, are looked for in the prefix's Fonts folder.
-cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# The prefix is made once. One virtual desktop: without a window manager
+# every top-level X window would cost Wine a two-second wait.
+scripts/wine-prefix.sh "$WINEPREFIX" \
+  'HKCU\Software\Wine\Explorer|Desktop|Default' \
+  'HKCU\Software\Wine\Explorer\Desktops|Default|1024x768'
 
 # Everything below runs on one virtual X screen, 24-bit so that colours are exact.
 inner=$(cat <<'INNER'

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes a Wine prefix (WINEPREFIX, 64-bit) ready for the configurator once:
-# the dialogs' two font faces map to the Liberation fonts. A marker file
-# says the settings are in place. Usage: scripts/wine-prefix.sh PREFIX
+# the dialogs' two font faces map to the Liberation fonts, and each further
+# argument 'KEY|NAME|VALUE' sets one more registry string. A marker file
+# says the settings are in place.
+# Usage: scripts/wine-prefix.sh PREFIX ['KEY|NAME|VALUE'...]
 set -euo pipefail
 export WINEPREFIX="$1"
+shift
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 marker="$WINEPREFIX/.nw-prefix-ready"
@@ -17,10 +20,14 @@ echo "wine-prefix: creating $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
-for entry in 'MS Sans Serif|Liberation Sans' 'Courier New|Liberation Mono'; do
-  IFS='|' read -r name value <<<"$entry"
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /t REG_SZ /d "$value" /f \
-    </dev/null >/dev/null 2>&1
+settings=(
+  'HKCU\Software\Wine\Fonts\Replacements|MS Sans Serif|Liberation Sans'
+  'HKCU\Software\Wine\Fonts\Replacements|Courier New|Liberation Mono'
+  "$@"
+)
+for entry in "${settings[@]}"; do
+  IFS='|' read -r key name value <<<"$entry"
+  wine reg add "$key" /v "$name" /t REG_SZ /d "$value" /f </dev/null >/dev/null 2>&1
 done
 wineserver -w
 copy_fonts
