@@ -72,3 +72,10 @@ void EngineTest::put(const std::string& user, const std::string& name, uint64_t 
 bool EngineTest::exists(const std::string& user, const std::string& name) const {
     return testsupport::file_exists(mailbox_file(user, name));
 }
+
+std::set<std::string> EngineTest::files(const std::string& user) const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mailbox_file(user, "")))
+        names.insert(entry.path().filename().string());
+    return names;
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "mailbox/tree_item.h"
@@ -30,6 +31,8 @@ protected:
     void put(const std::string& user, const std::string& name, uint64_t size, std::time_t mtime,
              const std::string& contents = "") const;
     bool exists(const std::string& user, const std::string& name) const;
+    // The names of the files in a user's mailbox.
+    std::set<std::string> files(const std::string& user) const;
 
     // The current time on an even second (DOS times have 2-second steps).
     static std::time_t now_even() { return std::time(nullptr) & ~std::time_t{1}; }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
@@ -25,13 +24,6 @@ protected:
     int16_t prune(uint32_t criteria, int32_t action, int32_t days, int32_t size_limit, const std::string& user = kJoe) {
         const TreeItem row = tree_row(user);
         return prune_mailbox(&row, criteria, action, days, size_limit);
-    }
-    // The names of the files in a user's mailbox.
-    std::set<std::string> files(const std::string& user) const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mailbox_file(user, "")))
-            names.insert(entry.path().filename().string());
-        return names;
     }
     // Four messages: old and new, small and large (limit 5000), and one of
     // exactly the limit.

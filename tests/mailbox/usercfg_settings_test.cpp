@@ -5,7 +5,7 @@
 
 #include <csignal>
 #include <cstring>
-#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,14 +208,6 @@ TEST_F(UserSettingsTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(testsupport::read_file(xf("JOE")), old_text);
 }
 
-// Only QZXF.INI in the mailbox: no file left beside it.
-std::vector<std::string> names_in(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 struct FailedSaveCase {
     const char* name;
     const char* faults;  // DOSFS_FAULTS syntax, set just before the save
@@ -232,7 +224,8 @@ TEST_P(UserSettingsFailedSave, LeavesTheOldFileWholeAndNothingBeside) {
     EXPECT_EQ(usercfg_write_settings(kJoe, "new", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0), 0);
     dos_fault_clear();
     EXPECT_EQ(testsupport::read_file(xf("JOE")), old_text);
-    EXPECT_EQ(names_in(std::filesystem::path(xf("JOE")).parent_path().string()), std::vector<std::string>{"QZXF.INI"});
+    // Only QZXF.INI in the mailbox: no file left beside it.
+    EXPECT_EQ(files("JOE"), std::set<std::string>{"QZXF.INI"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UserSettingsFailedSave,
