@@ -42,25 +42,38 @@ std::string directory_of(const char* path) {
     return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
 }
 
-// Creates a new empty file beside dest for the copy to go into.
-int create_beside(const char* dest, std::string& temp) {
+
+}  // namespace
+
+// ---- Work files beside a target, and replacing a file whole: every build ---
+
+int fsys_create_beside(const char* path, const char* prefix, std::string& temp) {
     // The name comes from a counter and the clock, not from rand(): the
     // caller's random sequence stays its own.
     static uint32_t counter = 0;
-    std::string dir = directory_of(dest);
+    const std::string dir = directory_of(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[16];
-        uint32_t number = (fsys_host_tick_count() * 31u + ++counter) & 0xFFFFFu;
-        std::snprintf(name, sizeof name, "$CP%05X.$$$", static_cast<unsigned>(number));
+        const uint32_t number = (fsys_host_tick_count() * 31u + ++counter) & 0xFFFFFu;
+        std::snprintf(name, sizeof name, "%.3s%05X.$$$", prefix, static_cast<unsigned>(number));
         temp = dir + name;
-        int h = dos_open(temp.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (h >= 0) return h;
-        if (dos_last_error() != DOS_ERR_FILE_EXISTS) return -1;
+        const int h = dos_open(temp.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+        if (h >= 0 || dos_last_error() != DOS_ERR_FILE_EXISTS) return h;
     }
     return -1;
 }
 
-}  // namespace
+int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes) {
+    std::string temp;
+    const int handle = fsys_create_beside(path, prefix, temp);
+    if (handle < 0) return 0;
+    bool written = dos_write(handle, bytes.data(), static_cast<uint32_t>(bytes.size())) ==
+                   static_cast<int32_t>(bytes.size());
+    written = dos_close(handle) == 0 && written;
+    if (written && dos_replace(temp.c_str(), path) == 0) return 1;
+    dos_unlink(temp.c_str());
+    return 0;
+}
 
 // ---- Name part, same-file test and copy: every build ----------------------
 
@@ -106,7 +119,7 @@ int fsys_copy_new_file(const char* dest, const char* src) {
     int in = dos_open(src, DOS_OPEN_READ);
     if (in < 0) return 0;
     std::string temp;
-    int out = create_beside(dest, temp);
+    int out = fsys_create_beside(dest, "$CP", temp);
     if (out < 0) {
         dos_close(in);
         return 0;
@@ -140,7 +153,7 @@ int fsys_copy_file(const char* dest, const char* src) {
             dos_close(in);
             return 0;
         }
-        out = create_beside(dest, temp);
+        out = fsys_create_beside(dest, "$CP", temp);
         if (out < 0) {
             dos_close(in);
             return 0;

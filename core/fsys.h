@@ -32,6 +32,16 @@ extern int16_t fsys_copy_output;
 // The program's directory without a trailing separator, set at start-up.
 extern char fsys_program_dir[FSYS_PATH_SIZE];
 
+// A new empty file in path's directory, named PREFIX (three characters)
+// and five hex digits with the extension .$$$, created exclusively: its
+// handle (name in temp), or -1.
+int fsys_create_beside(const char* path, const char* prefix, std::string& temp);
+// Replaces the file at path whole by bytes: they go into a new file beside
+// it (fsys_create_beside) that takes its place in one step only when
+// completely written, so a failure or a killed process leaves the old file.
+// 1 replaced, 0 not (no work file is left).
+int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes);
+
 // Copies src to dest (or to fsys_copy_output when dest is NULL). 1 copied;
 // 0 failed or refused (dest and src are one file). The copy is written beside
 // dest and takes its name only when complete: a failed copy leaves dest as it

@@ -208,45 +208,6 @@ std::string other_lines(const std::string& file) {
     return out;
 }
 
-// The directory part of a path, with its separator.
-std::string directory_of(const char* path) {
-    const std::string text(path);
-    const size_t cut = text.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
-}
-
-// Creates a new empty file beside path; its name comes from a counter and
-// the clock so that the caller's random sequence stays its own.
-int create_beside(const char* path, std::string& beside) {
-    static uint32_t counter = 0;
-    const std::string directory = directory_of(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[16];
-        const auto number = static_cast<unsigned>((static_cast<uint32_t>(std::time(nullptr)) * 31u + ++counter) & 0xFFFFFu);
-        std::snprintf(name, sizeof name, "$XF%05X.$$$", number);
-        beside = directory + name;
-        const int handle = dos_open(beside.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (handle >= 0 || dos_last_error() != DOS_ERR_FILE_EXISTS) return handle;
-    }
-    return -1;
-}
-
-// Replaces the file by text whole: the text goes into a new file beside it,
-// which takes the old file's place in one step only once it is completely
-// written. Whatever fails (or a process killed on the way) leaves the old
-// file as it was; its trustee rights are kept by the volume under its name.
-bool replace_whole(const char* path, const std::string& text) {
-    std::string beside;
-    const int handle = create_beside(path, beside);
-    if (handle < 0) return false;
-    bool written = dos_write(handle, text.data(), static_cast<uint32_t>(text.size())) ==
-                   static_cast<int32_t>(text.size());
-    written = dos_close(handle) == 0 && written;
-    if (written && dos_replace(beside.c_str(), path) == 0) return true;
-    dos_unlink(beside.c_str());
-    return false;
-}
-
 // The whole new file: the forwarding lines and the switches off their
 // defaults, then the lines of the old file that hold none of them.
 std::string xf_text(const char* local_forward, const char* internet_forward, uint32_t flags, const std::string& others) {
@@ -313,5 +274,8 @@ int usercfg_write_settings(const char* user, const char* local_forward, const ch
     if (!xf_file_path(user, path) || fsys_path_kind(path) != FSYS_KIND_FILE) return 0;
     std::string old_text;
     if (!read_whole(path, old_text)) return 0;
-    return replace_whole(path, xf_text(local_forward, internet_forward, flags, other_lines(old_text))) ? 1 : 0;
+    // The new text replaces the file whole: a failure or a killed process
+    // leaves the old file; its trustee rights are kept by the volume under
+    // its name.
+    return fsys_replace_whole(path, "$XF", xf_text(local_forward, internet_forward, flags, other_lines(old_text)));
 }

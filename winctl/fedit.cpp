@@ -60,22 +60,6 @@ void backup_file() {
     fsys_copy_file(backup, edited_path);
 }
 
-// Creates a new empty file in the directory of path for the text to go into.
-int create_beside(const char* path, std::string& beside) {
-    std::string directory(path);
-    const size_t cut = directory.find_last_of("\\/:");
-    directory = cut == std::string::npos ? std::string() : directory.substr(0, cut + 1);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "$ED%05X.$$$", static_cast<unsigned>((GetTickCount() * 31u + ++counter) & 0xFFFFFu));
-        beside = directory + name;
-        const int handle = dos_open(beside.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (handle >= 0 || dos_last_error() != DOS_ERR_FILE_EXISTS) return handle;
-    }
-    return -1;
-}
-
 // Writes text (LF line ends, written as CR LF) into a new file beside path
 // that replaces it only when completely written, so a failed write (a full
 // disk, a lost connection) leaves the old file whole. 1 written, 0 not.
@@ -86,15 +70,7 @@ int write_whole(const char* path, const std::string& text) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    std::string beside;
-    const int handle = create_beside(path, beside);
-    if (handle < 0) return 0;
-    bool ok = dos_write(handle, bytes.data(), static_cast<uint32_t>(bytes.size())) ==
-              static_cast<int32_t>(bytes.size());
-    ok = dos_close(handle) == 0 && ok;
-    if (ok && dos_replace(beside.c_str(), path) == 0) return 1;
-    dos_unlink(beside.c_str());
-    return 0;
+    return fsys_replace_whole(path, "$ED", bytes);
 }
 
 // The editor's whole text without CRs, ending in a line end. Read here
