@@ -89,9 +89,15 @@ uint8_t access_level(NWCONN_HANDLE conn) {
     return BS_SUPER_READ | BS_SUPER_WRITE;
 }
 
+// An object's or property's security byte (0x31, the usual one, where a
+// record has none).
+uint8_t security_of(const Json& entry) { return entry.value("security", uint8_t{0x31}); }
+
 // Read security is the low half of a security byte, write security the high
 // half; the connection's access level must reach the half that applies.
-bool level_reaches_read(NWCONN_HANDLE conn, uint8_t security) { return (access_level(conn) & 0x0F) >= (security & 0x0F); }
+bool level_reaches_read(NWCONN_HANDLE conn, const Json& entry) {
+    return (access_level(conn) & 0x0F) >= (security_of(entry) & 0x0F);
+}
 
 void copy_name(char* out, const std::string& name) {
     if (out) std::snprintf(out, NW_MAX_OBJECT_NAME_LEN, "%s", name.c_str());
@@ -249,13 +255,13 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
         Json record;
         if (!store_read_json(object.path, record)) continue;
         // Objects above the connection's read level are not shown.
-        if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) continue;
+        if (!level_reaches_read(conn, record)) continue;
         *objID = NWLongSwap(object.id);
         copy_name(objName, object.name);
         if (objType) *objType = bindery_type_from_call(object.type);
         if (hasPropertiesFlag) *hasPropertiesFlag = record["properties"].empty() ? 0 : 0xFF;
         if (objFlags) *objFlags = BF_STATIC;
-        if (objSecurity) *objSecurity = record.value("security", uint8_t{0x31});
+        if (objSecurity) *objSecurity = security_of(record);
         return 0;
     }
     return NWE_NO_SUCH_OBJECT;
@@ -272,7 +278,7 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
     Json record;
     if (!load_object(server, objName, bindery_type_from_call(objType), record))
         return load_failure(server, objName, bindery_type_from_call(objType));
-    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
+    if (!level_reaches_read(conn, record)) return NWE_NO_SUCH_OBJECT;
     uint32_t index = 0;
     uint32_t start = *iterHandle == 0xFFFFFFFFu ? 0 : *iterHandle;
     const Json& props = record["properties"];
@@ -280,7 +286,7 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
     for (auto it = props.begin(); it != props.end(); ++it) names.push_back(it.key());
     // Properties above the connection's read level are passed over.
     auto readable = [&](const std::string& name) {
-        return level_reaches_read(conn, props[name].value("security", uint8_t{0x31}));
+        return level_reaches_read(conn, props[name]);
     };
     for (index = start; index < names.size(); ++index) {
         if (!match_wild(searchPropertyName, names[index].c_str()) || !readable(names[index])) continue;
@@ -289,7 +295,7 @@ NWCCODE NWScanProperty(NWCONN_HANDLE conn, const char* objName, nuint16 objType,
         bool has_value = is_set ? !prop["members"].empty() : !prop.value("value", "").empty();
         if (propertyName) std::snprintf(propertyName, NW_MAX_PROPERTY_NAME_LEN, "%s", names[index].c_str());
         if (propertyFlags) *propertyFlags = is_set ? BF_SET : BF_ITEM;
-        if (propertySecurity) *propertySecurity = prop.value("security", uint8_t{0x31});
+        if (propertySecurity) *propertySecurity = security_of(prop);
         if (valueAvailable) *valueAvailable = has_value ? 0xFF : 0;
         bool more = false;
         for (uint32_t next = index + 1; next < names.size(); ++next)
@@ -311,11 +317,11 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objName, nuint16 obj
     Json record;
     if (!load_object(server, objName, bindery_type_from_call(objType), record))
         return load_failure(server, objName, bindery_type_from_call(objType));
-    if (!level_reaches_read(conn, record.value("security", uint8_t{0x31}))) return NWE_NO_SUCH_OBJECT;
+    if (!level_reaches_read(conn, record)) return NWE_NO_SUCH_OBJECT;
     std::string key = upper(propertyName);
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
     const Json& prop = record["properties"][key];
-    if (!level_reaches_read(conn, prop.value("security", uint8_t{0x31}))) return NWE_NO_PROPERTY_READ_PRIVILEGE;
+    if (!level_reaches_read(conn, prop)) return NWE_NO_PROPERTY_READ_PRIVILEGE;
     std::string bytes;
     bool is_set = prop.value("set", false);
     if (is_set) {
@@ -350,7 +356,7 @@ NWCCODE NWAddObjectToSet(NWCONN_HANDLE conn, const char* objName, nuint16 objTyp
     if (!load_object(server, objName, type, record)) return load_failure(server, objName, type);
     std::string key = upper(propertyName);
     if (record["properties"].contains(key)) {
-        uint8_t security = record["properties"][key].value("security", uint8_t{0x31});
+        uint8_t security = security_of(record["properties"][key]);
         if ((access_level(conn) & 0xF0) < (security & 0xF0)) return NWE_NO_PROPERTY_WRITE_PRIVILEGE;
     }
     return bindery_add_member(server, objName, type, propertyName, memberName, bindery_type_from_call(memberType));

@@ -197,7 +197,6 @@ ClassRules schema_class_rules(const ClassDef& def) {
     ClassRules rules;
     ClassDef current = def;
     for (int depth = 0; depth < 16; ++depth) {
-        rules.chain.push_back(current.name);
         if (rules.containment.empty()) rules.containment = current.containment;
         if (rules.naming.empty()) rules.naming = current.naming;
         for (const auto& a : current.mandatory)

@@ -39,14 +39,13 @@ int32_t schema_define_attr(const AttrDef& def);
 int32_t schema_define_class(const ClassDef& def);
 // True for the syntaxes whose values are texts.
 bool syntax_is_text(uint32_t syntax);
-// Every attribute and class defined in the store, for the dump. False
-// (with what could be read) when schema.json is damaged.
+// Every attribute and class defined in the store, for the dump (none when
+// schema.json is damaged).
 std::vector<AttrDef> schema_defined_attrs();
 std::vector<ClassDef> schema_defined_classes();
 
 // What a class allows, with everything it inherits.
 struct ClassRules {
-    std::vector<std::string> chain;        // the class first, "Top" last
     std::vector<std::string> containment;  // the nearest class's list that has one
     std::vector<std::string> naming;       // likewise
     std::vector<std::string> mandatory;    // of every class of the chain

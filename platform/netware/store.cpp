@@ -93,10 +93,6 @@ Json convert_texts(const Json& value, std::string (*convert)(const std::string&)
     return value;
 }
 
-}  // namespace
-
-namespace {
-
 // Records nest a few levels; deeper nesting is no record of ours and is
 // refused before parsing, which (like freeing) recurses per level.
 constexpr int kMaxRecordDepth = 32;
