@@ -1,6 +1,8 @@
 // Scripted dialogs for the command tests (see dialog_script.h).
 #include "dialog_script.h"
 
+#include "tests/winctl/dlg_run_script.h"
+
 namespace actions_test {
 
 namespace {
@@ -14,13 +16,6 @@ BOOL CALLBACK find_active(HWND window, LPARAM found) {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
-    return TRUE;
-}
-
-BOOL CALLBACK end_dialog(HWND window, LPARAM) {
-    char class_name[16] = "";
-    GetClassNameA(window, class_name, sizeof class_name);
-    if (lstrcmpA(class_name, "#32770") == 0) EndDialog(window, IDCANCEL);
     return TRUE;
 }
 
@@ -63,7 +58,7 @@ void DialogScript::tick() {
     HWND dialog = active_dialog();
     if (GetTickCount() - start_ > limit_) {
         if (problems_.find("time limit") == std::string::npos) problems_ += "time limit reached; ";
-        EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
+        winctl_test::end_thread_dialogs(IDCANCEL);
         return;
     }
     if (!dialog) return;

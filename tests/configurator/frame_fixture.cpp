@@ -42,18 +42,11 @@ void set_up_program_once() {
 
 UINT_PTR time_limit_timer = 0;
 
-BOOL CALLBACK end_dialog(HWND window, LPARAM) {
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "#32770") == 0) EndDialog(window, 0);
-    return TRUE;
-}
-
 void CALLBACK on_time_limit(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     time_limit_timer = 0;
     ADD_FAILURE() << "a dialog was still open when its time limit ran out";
-    EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
+    winctl_test::end_thread_dialogs(0);
 }
 
 }  // namespace

@@ -26,7 +26,18 @@ void CALLBACK on_timer(HWND, UINT, UINT_PTR timer, DWORD) {
     steps(dialog);
 }
 
+BOOL CALLBACK end_if_dialog(HWND window, LPARAM result) {
+    char class_name[16] = "";
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (lstrcmpA(class_name, "#32770") == 0) EndDialog(window, static_cast<INT_PTR>(result));
+    return TRUE;
+}
+
 }  // namespace
+
+void end_thread_dialogs(INT_PTR result) {
+    EnumThreadWindows(GetCurrentThreadId(), end_if_dialog, static_cast<LPARAM>(result));
+}
 
 void when_dialog_opens(const char* caption, std::function<void(HWND)> steps) {
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, on_timer);

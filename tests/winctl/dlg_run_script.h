@@ -12,6 +12,10 @@ namespace winctl_test {
 // modal loop that dlg_run enters next. Several may be pending at once.
 void when_dialog_opens(const char* caption, std::function<void(HWND)> steps);
 
+// Ends every dialog of the calling thread with result: what a test's time
+// limit does, so that a dialog left open fails the test instead of waiting.
+void end_thread_dialogs(INT_PTR result);
+
 // Posts a control's notification to its dialog as the control would send it.
 void post_notify(HWND dialog, int id, int code);
 

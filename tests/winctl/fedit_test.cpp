@@ -34,16 +34,9 @@ void press(HWND dialog, int id) {
 constexpr UINT kTimeLimitMs = 15000;
 bool time_limit_hit = false;
 
-BOOL CALLBACK end_dialog(HWND window, LPARAM) {
-    char class_name[16] = "";
-    GetClassNameA(window, class_name, sizeof class_name);
-    if (lstrcmpA(class_name, "#32770") == 0) EndDialog(window, IDCANCEL);
-    return TRUE;
-}
-
 void CALLBACK on_time_limit(HWND, UINT, UINT_PTR, DWORD) {
     time_limit_hit = true;
-    EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
+    winctl_test::end_thread_dialogs(IDCANCEL);
 }
 
 class FileEditor : public ::testing::Test {
