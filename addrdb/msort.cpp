@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "addrdb/keyed_sort.h"
 #include "core/list.h"
 #include "platform/dos/dos_share.h"
 
@@ -66,17 +67,17 @@ bool write_full(int handle, const void* buffer, uint32_t size) {
     return true;
 }
 
-// Orders two records: by their keys when there are keys, by cmp when the
-// keys are equal or there are none.
-struct KeyedRecord {
-    uint64_t key[2];
-    const char* record;
-};
-
-inline bool keyed_before(const KeyedRecord& a, const KeyedRecord& b, RecordComparator cmp) {
-    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
-    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
-    return cmp(a.record, b.record) < 0;
+// Copies one record. Records are short and many: whole 32-byte pieces
+// copied inline (the last one overlapping when the size is not a multiple)
+// beat a library call per record.
+inline void copy_record(char* to, const char* from, uint16_t size) {
+    if (size < 32) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    uint16_t at = 0;
+    for (; at + 32 <= size; at += 32) std::memcpy(to + at, from + at, 32);
+    if (at < size) std::memcpy(to + size - 32, from + size - 32, 32);
 }
 
 void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
@@ -91,11 +92,13 @@ void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
 // Room write_sorted reuses from run to run.
 struct SortScratch {
     std::vector<KeyedRecord> order;
+    std::vector<KeyedRecord> spare;
     std::vector<char> block;
 };
 
 // Sorts n records by sorting their keys and addresses, each record's key
-// folded once, and writes them to fd in that order.
+// folded once, and writes them to fd in that order. Equal records keep the
+// order they came in.
 bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
                   MsortKeyFn key, SortScratch& scratch) {
     std::vector<KeyedRecord>& order = scratch.order;
@@ -104,16 +107,19 @@ bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size,
         order[i].record = records + static_cast<std::size_t>(i) * record_size;
         make_key(key, order[i].record, order[i].key);
     }
-    std::sort(order.begin(), order.end(),
-              [cmp](const KeyedRecord& a, const KeyedRecord& b) { return keyed_before(a, b, cmp); });
+    keyed_sort(order, scratch.spare, cmp, key != nullptr);
     const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MERGE_WRITE_BLOCK / record_size));
     std::vector<char>& block = scratch.block;
     if (block.size() < static_cast<std::size_t>(block_records) * record_size)
         block.resize(static_cast<std::size_t>(block_records) * record_size);
     for (uint32_t done = 0; done < n;) {
         uint32_t take = std::min(block_records, n - done);
-        for (uint32_t i = 0; i < take; ++i)
-            std::memcpy(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record, record_size);
+        for (uint32_t i = 0; i < take; ++i) {
+            // The records lie in the work buffer in their old order: ask for
+            // the coming ones early.
+            if (done + i + 8 < n) __builtin_prefetch(order[done + i + 8].record);
+            copy_record(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record, record_size);
+        }
         if (!write_full(fd, block.data(), take * record_size)) return false;
         done += take;
     }
@@ -404,7 +410,7 @@ Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
     for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
         ListNode* node = tournament.node(run);
         Subfile* s = subfile_of(node);
-        std::memcpy(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
+        copy_record(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
         if (s->borrowed) std::memcpy(previous.data(), s->record, rs);
         if (++pending == block_records) {
             if (!write_full(out_fd, out.data(), pending * rs)) return Merged::Failed;

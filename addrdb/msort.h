@@ -16,10 +16,11 @@ using RecordComparator = int16_t (*)(const void* a, const void* b);
 constexpr uint16_t MSORT_BUFFER_SIZE = 65520;      // work buffer asked for first
 constexpr uint16_t MSORT_MIN_BUFFER_SIZE = 8192;   // halving stops at this size
 // Sorts of more records than a 16-bit count holds ask first for a larger
-// work buffer: runs of 13106 synonym records instead of 408, so that a
-// million records make 77 runs to merge rather than 2452.
+// work buffer: runs of 26213 synonym records instead of 408, so that a
+// million records make 39 runs to merge rather than 2452. Larger buffers
+// than this no longer sit in the processor's caches and sort slower.
 constexpr uint32_t MSORT_MAX_COUNT = 65535;
-constexpr uint32_t MSORT_LARGE_BUFFER_SIZE = 2u << 20;
+constexpr uint32_t MSORT_LARGE_BUFFER_SIZE = 4u << 20;
 constexpr int MSORT_NAME_TRIES = 20;               // run file names tried
 constexpr std::size_t MSORT_NAME_SIZE = 65;        // run file path, NUL included
 

@@ -31,16 +31,19 @@ best() { printf '%s\n' "$@" | sort -g | head -1; }
 adds=$(( count < 10000 ? count : 10000 ))
 head -n "$adds" "$work/import.txt" | sed 's/^/x/' >"$work/add.txt"
 ours=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
+# Each timed command starts with nothing of the others' writes still on its
+# way to the disk (sync): the copy that prepares a database must not be
+# flushed in the time of the sort that follows it.
 for round in 1 2 3; do
-  cp "$work/SYN.DVN" "$work/RUN.DVN"
-  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)")
+  cp "$work/SYN.DVN" "$work/RUN.DVN"; sync
+  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
   # A builder's usual run: the database is sorted already (by the run before).
-  resort+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)")
-  add+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/add.txt" "$work/RUN.DVN")")
-  gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")")
+  resort+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
+  add+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/add.txt" "$work/RUN.DVN")"); sync
+  gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")"); sync
   copy+=("$(seconds cp "$work/SYN.DVN" "$work/copy.dvn")")
-  rm -f "$work/copy.dvn" "$work/NEW.DVN"
-  imp+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/import.txt" "$work/NEW.DVN")")
+  rm -f "$work/copy.dvn" "$work/NEW.DVN"; sync
+  imp+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/import.txt" "$work/NEW.DVN")"); sync
   gnu_imp+=("$(seconds env LC_ALL=C sort --parallel=1 -f -T "$work/tmp" -o "$work/sorted.txt" "$work/import.txt")")
 done
 for f in RUN.DVN NEW.DVN; do

@@ -36,6 +36,7 @@ int dos_open(const char* path, unsigned flags) {
 }
 
 int dos_close(int handle) {
+    doshost::end_background_commit(handle);
     if (dos_fault_hit(DosCall::Close)) {
         doshost::close_file(handle);   // the handle is gone either way, as on DOS
         return -1;

@@ -51,6 +51,9 @@ std::string find_name_nocase(const std::string& dir, const std::string& name);
 
 int open_file(const std::string& path, unsigned dos_flags);
 int close_file(int handle);
+// Waits for a commit started in the background on the handle (dos_start_commit)
+// to end: a handle is closed only once nothing works on it any more.
+void end_background_commit(int handle);
 int32_t read_file(int handle, void* buffer, uint32_t count);
 int32_t write_file(int handle, const void* buffer, uint32_t count);
 int64_t seek_file(int handle, int64_t offset, int whence);

@@ -23,8 +23,10 @@ int dos_handle_names(int handle, const char* path);
 int dos_commit(int handle);
 
 // Starts writing what the handle's file holds to the disk without waiting
-// for it, so that a later dos_commit has little left to write. A hint only:
-// a host without such a call does nothing.
+// for it, so that a later dos_commit has little left to write. Called again
+// while that runs, it does nothing; once it has ended, it starts the next.
+// A hint only: a host without such a call does nothing. dos_close waits for
+// it to end.
 void dos_start_commit(int handle);
 
 // Gives the file at `to` the host access rights of the file at `from`. 0 / -1.

@@ -34,6 +34,7 @@ int dos_commit(int handle) {
 
 // Windows writes a file's data behind its own back; _commit waits for the rest.
 void dos_start_commit(int handle) { (void)handle; }
+void doshost::end_background_commit(int handle) { (void)handle; }
 
 int dos_copy_access(const char* from, const char* to) {
     (void)from;

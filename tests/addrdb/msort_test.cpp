@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SortCounts,
                                            CountCase{160, 408, 1}, CountCase{160, 1000, 3},
                                            CountCase{160, 65535, 161},
                                            // Beyond a 16-bit count: the larger buffer's runs.
-                                           CountCase{160, 70000, 6}, CountCase{360, 70000, 13}));
+                                           CountCase{160, 70000, 3}, CountCase{360, 70000, 7}));
 
 TEST(MsortRuns, RunsAreConsecutiveSlicesOfTheFullBufferSize) {
     TempDir dir;

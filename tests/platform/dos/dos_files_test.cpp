@@ -3,6 +3,10 @@
 #include "dos_test_env.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_share.h"
 
 namespace {
 
@@ -106,6 +110,40 @@ TEST_F(DosFiles, InjectedWriteFaultHitsTheNthCall) {
     EXPECT_EQ(dos_write(h, "c", 1), 1);
     dos_close(h);
     EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/F.DAT")), "ac");
+}
+
+// Commits started in the background while writing go on: more handles than
+// run at once, handles closed with a commit still running, handle numbers
+// reused by other files; every file ends whole, and committing still works.
+TEST_F(DosFiles, BackgroundCommitsNeverOutliveTheirHandles) {
+    const std::string block(256 * 1024, 'x');
+    for (int round = 0; round < 2; ++round) {
+        std::vector<int> handles;
+        for (int f = 0; f < 7; ++f) {
+            std::string path = "\\\\SRV1\\SYS\\C" + std::to_string(round) + std::to_string(f) + ".DAT";
+            int h = dos_open(path.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE);
+            ASSERT_GE(h, 0);
+            handles.push_back(h);
+        }
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int h : handles) {
+                ASSERT_EQ(dos_write(h, block.data(), static_cast<uint32_t>(block.size())),
+                          static_cast<int32_t>(block.size()));
+                dos_start_commit(h);
+                dos_start_commit(h);   // while one runs: nothing more
+            }
+        }
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            if (i % 2 == 0) {
+                EXPECT_EQ(dos_commit(handles[i]), 0);
+            }
+            EXPECT_EQ(dos_close(handles[i]), 0);
+        }
+        for (int f = 0; f < 7; ++f) {
+            std::string name = "volumes/SRV1/SYS/C" + std::to_string(round) + std::to_string(f) + ".DAT";
+            EXPECT_EQ(testsupport::read_file(host(name)).size(), 4 * block.size()) << name;
+        }
+    }
 }
 
 TEST(DosDateTime, WordsAndHostTimes) {
