@@ -1,11 +1,14 @@
 // Benchmark of the merge sort on a synonym database: generates a database of
 // N records (the same records as fixed-width text lines, for comparing with
-// other sort programs, and as an import text for iskeld), or sorts a
-// database as a builder does (into a file beside it that replaces it) and
-// prints the seconds taken on standard error.
+// other sort programs, and as an import text for iskeld); sorts a database
+// into a new file, as a sort program writes its output file; or sorts a
+// database as a builder does (into a file beside it, committed to the disk,
+// that replaces it, the old file freed). Prints the seconds taken on
+// standard error.
 //
 //   addrdb_msort_bench generate N DATABASE LINES IMPORT
-//   addrdb_msort_bench sort DATABASE
+//   addrdb_msort_bench sort DATABASE OUTPUT
+//   addrdb_msort_bench build-sort DATABASE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,14 +51,34 @@ int generate(long count, const char* database, const char* lines, const char* im
     return std::fclose(import_text) == 0 && closed ? 0 : 2;
 }
 
-int sort(const char* database) {
+void print_seconds_since(std::chrono::steady_clock::time_point start) {
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "%.3f\n", took.count());
+}
+
+// The header and the records of the database, sorted, into a new file.
+int sort_into(const char* database, const char* output) {
+    auto start = std::chrono::steady_clock::now();
+    int in = dos_open(database, DOS_OPEN_READ);
+    int out = dos_open(output, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    char header[SYNDB_HEADER_SIZE];
+    const MsortSource source{in, SYNDB_HEADER_SIZE, 0, 1};
+    bool ok = in >= 0 && out >= 0 && dos_read(in, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
+              dos_write(out, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
+              msort_sort_to(&source, 1, SYNDB_RECORD_SIZE, syndb_compare_records, syndb_record_key, nullptr, out) == 1;
+    if (out >= 0 && dos_close(out) != 0) ok = false;
+    if (in >= 0) dos_close(in);
+    print_seconds_since(start);
+    return ok ? 0 : 1;
+}
+
+int build_sort(const char* database) {
     auto start = std::chrono::steady_clock::now();
     int handle = -1;
     if (syndb_open_database(database, "Dorvane", SYNDB_HEADER_TEXT, &handle) != SYNDB_OPENED) return 2;
     int ok = syndb_sort_database(handle);
     syndb_close_database(handle);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::fprintf(stderr, "%.3f\n", took.count());
+    print_seconds_since(start);
     return ok ? 0 : 1;
 }
 
@@ -64,7 +87,9 @@ int sort(const char* database) {
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "generate") == 0)
         return generate(std::atol(argv[2]), argv[3], argv[4], argv[5]);
-    if (argc == 3 && std::strcmp(argv[1], "sort") == 0) return sort(argv[2]);
-    std::fprintf(stderr, "usage: %s generate N DATABASE LINES IMPORT | sort DATABASE\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "sort") == 0) return sort_into(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "build-sort") == 0) return build_sort(argv[2]);
+    std::fprintf(stderr, "usage: %s generate N DATABASE LINES IMPORT | sort DATABASE OUTPUT | build-sort DATABASE\n",
+                 argv[0]);
     return 1;
 }

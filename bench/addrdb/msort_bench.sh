@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Speed of the synonym database builders' sort, against GNU sort and cp:
-#  - the sort of a database of N records (default 1,000,000: 160 MB), as a
-#    builder sorts it (into a file beside it that replaces it), against GNU
-#    sort on one thread of the same records as 160-byte text lines (C locale,
-#    same key: synonym then server, a-z folded) and against cp of the file;
+#  - the sort of a database of N records (default 1,000,000: 160 MB) into a
+#    new file, as GNU sort -o writes its output, against GNU sort on one
+#    thread of the same records as 160-byte text lines (C locale, same key:
+#    synonym then server, a-z folded) and against cp of the file;
+#  - the same sort as a builder's step (into a file beside the database,
+#    committed to the disk, renamed over it, the old file freed), shown
+#    beside it;
 #  - iskeld importing N "synonym == user" lines into a new database, end to
 #    end, against GNU sort on one thread of that import text.
 # Then the crash-safety tests at large sizes (kill points, concurrent builders).
@@ -30,19 +33,23 @@ best() { printf '%s\n' "$@" | sort -g | head -1; }
 # A builder's usual run adds a few lines: 10,000 (fewer on a small database).
 adds=$(( count < 10000 ? count : 10000 ))
 head -n "$adds" "$work/import.txt" | sed 's/^/x/' >"$work/add.txt"
-ours=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
+ours=(); build=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
 # Each timed command starts with nothing of the others' writes still on its
 # way to the disk (sync): the copy that prepares a database must not be
 # flushed in the time of the sort that follows it.
 for round in 1 2 3; do
-  cp "$work/SYN.DVN" "$work/RUN.DVN"; sync
-  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
+  # The sort and cp read the same fresh copy of the database.
+  cp "$work/SYN.DVN" "$work/RUN.DVN"; rm -f "$work/OUT.DVN"; sync
+  ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" "$work/OUT.DVN" 2>&1 >/dev/null)"); sync
+  copy+=("$(seconds cp "$work/RUN.DVN" "$work/copy.dvn")")
+  rm -f "$work/copy.dvn"; sync
+  build+=("$(TMP="$work/tmp" "$bench" build-sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
+  cmp -s "$work/OUT.DVN" "$work/RUN.DVN" || { echo "the sort and the builder's sort differ" >&2; exit 1; }
   # A builder's usual run: the database is sorted already (by the run before).
-  resort+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
+  resort+=("$(TMP="$work/tmp" "$bench" build-sort "$work/RUN.DVN" 2>&1 >/dev/null)"); sync
   add+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/add.txt" "$work/RUN.DVN")"); sync
-  gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")"); sync
-  copy+=("$(seconds cp "$work/SYN.DVN" "$work/copy.dvn")")
-  rm -f "$work/copy.dvn" "$work/NEW.DVN"; sync
+  gnu+=("$(seconds env LC_ALL=C sort --parallel=1 -f -t'|' -k1,1 -k3,3 -T "$work/tmp" -o "$work/sorted.txt" "$work/syn.txt")")
+  rm -f "$work/NEW.DVN"; sync
   imp+=("$(TMP="$work/tmp" seconds "$iskeld" "$work/import.txt" "$work/NEW.DVN")"); sync
   gnu_imp+=("$(seconds env LC_ALL=C sort --parallel=1 -f -T "$work/tmp" -o "$work/sorted.txt" "$work/import.txt")")
 done
@@ -50,7 +57,7 @@ for f in RUN.DVN NEW.DVN; do
   want=$((128 + 160 * count)); [ "$f" = RUN.DVN ] && want=$((want + 160 * adds))
   [ "$(stat -c %s "$work/$f")" -eq "$want" ] || { echo "$f has the wrong size" >&2; exit 1; }
 done
-o=$(best "${ours[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}"); i=$(best "${imp[@]}"); gi=$(best "${gnu_imp[@]}")
+o=$(best "${ours[@]}"); b=$(best "${build[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}"); i=$(best "${imp[@]}"); gi=$(best "${gnu_imp[@]}")
 r=$(best "${resort[@]}"); a=$(best "${add[@]}")
 printf 'records %s (best of 3)\n' "$count"
 printf 'sort %.3f s, gnu sort (1 thread) %.3f s, cp %.3f s\n' "$o" "$g" "$c"
@@ -58,6 +65,7 @@ printf 'iskeld %.3f s, gnu sort of its input (1 thread) %.3f s\n' "$i" "$gi"
 printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(calc "$o / $g")"
 printf 'sort / cp         = %.2f (target <= 4)\n' "$(calc "$o / $c")"
 printf 'iskeld / gnu sort = %.2f (target <= 1.2)\n' "$(calc "$i / $gi")"
+printf "a builder's sort step (commit, replace, old file freed): %.3f s = %.2f x cp\n" "$b" "$(calc "$b / $c")"
 printf 'a builder run on the sorted database: sort %.3f s, iskeld adding %s lines %.3f s\n' "$r" "$adds" "$a"
 printf 'sorted database: sort / cp = %.2f, iskeld adding / cp = %.2f\n' "$(calc "$r / $c")" "$(calc "$a / $c")"
 
