@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "addrdb/keyed_sort.h"
+#include "addrdb/loser_tree.h"
+#include "addrdb/msort_internal.h"
+#include "addrdb/msort_threads.h"
 #include "core/list.h"
 #include "platform/dos/dos_share.h"
 
@@ -28,20 +31,11 @@ bool g_random_seeded = false;
 // Every page of memory the sort touches first costs a fault, so the budget
 // stays small; larger runs (see MSORT_LARGE_BUFFER_SIZE) keep the reads few.
 constexpr uint32_t MERGE_READ_BUDGET = 2u << 20;
-constexpr uint32_t MERGE_WRITE_BLOCK = 1u << 20;
+constexpr uint32_t MERGE_WRITE_BLOCK = MSORT_WRITE_BLOCK;
 
-const MsortIo& io() { return g_io ? *g_io : *msort_default_io(); }
-
-bool read_full(int handle, void* buffer, uint32_t size) {
-    char* at = static_cast<char*>(buffer);
-    while (size > 0) {
-        int32_t got = io().read(handle, at, size);
-        if (got <= 0) return false;
-        at += got;
-        size -= static_cast<uint32_t>(got);
-    }
-    return true;
-}
+const MsortIo& io() { return msort_io(); }
+bool read_full(int handle, void* buffer, uint32_t size) { return msort_read_full(handle, buffer, size); }
+bool write_full(int handle, const void* buffer, uint32_t size) { return msort_write_full(handle, buffer, size); }
 
 // Reads up to size bytes, stopping early only at the end of the file.
 int32_t read_some(int handle, void* buffer, uint32_t size) {
@@ -56,74 +50,11 @@ int32_t read_some(int handle, void* buffer, uint32_t size) {
     return static_cast<int32_t>(total);
 }
 
-bool write_full(int handle, const void* buffer, uint32_t size) {
-    const char* at = static_cast<const char*>(buffer);
-    while (size > 0) {
-        int32_t put = io().write(handle, at, size);
-        if (put <= 0) return false;
-        at += put;
-        size -= static_cast<uint32_t>(put);
-    }
-    return true;
-}
-
-// Copies one record. Records are short and many: whole 32-byte pieces
-// copied inline (the last one overlapping when the size is not a multiple)
-// beat a library call per record.
-inline void copy_record(char* to, const char* from, uint16_t size) {
-    if (size < 32) {
-        std::memcpy(to, from, size);
-        return;
-    }
-    uint16_t at = 0;
-    for (; at + 32 <= size; at += 32) std::memcpy(to + at, from + at, 32);
-    if (at < size) std::memcpy(to + size - 32, from + size - 32, 32);
-}
-
-void make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
-    if (key) {
-        key(record, out);
-    } else {
-        out[0] = 0;
-        out[1] = 0;
-    }
-}
-
-// Room write_sorted reuses from run to run.
-struct SortScratch {
-    std::vector<KeyedRecord> order;
-    std::vector<KeyedRecord> spare;
-    std::vector<char> block;
-};
-
-// Sorts n records by sorting their keys and addresses, each record's key
-// folded once, and writes them to fd in that order. Equal records keep the
-// order they came in.
+// Sorts n records and writes them to fd in order.
 bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
                   MsortKeyFn key, SortScratch& scratch) {
-    std::vector<KeyedRecord>& order = scratch.order;
-    order.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        order[i].record = records + static_cast<std::size_t>(i) * record_size;
-        make_key(key, order[i].record, order[i].key);
-    }
-    keyed_sort(order, scratch.spare, cmp, key != nullptr);
-    const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MERGE_WRITE_BLOCK / record_size));
-    std::vector<char>& block = scratch.block;
-    if (block.size() < static_cast<std::size_t>(block_records) * record_size)
-        block.resize(static_cast<std::size_t>(block_records) * record_size);
-    for (uint32_t done = 0; done < n;) {
-        uint32_t take = std::min(block_records, n - done);
-        for (uint32_t i = 0; i < take; ++i) {
-            // The records lie in the work buffer in their old order: ask for
-            // the coming ones early.
-            if (done + i + 8 < n) __builtin_prefetch(order[done + i + 8].record);
-            copy_record(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record, record_size);
-        }
-        if (!write_full(fd, block.data(), take * record_size)) return false;
-        done += take;
-    }
-    return true;
+    return msort_sort_records(records, n, record_size, cmp, key, scratch,
+                              [fd](const char* block, uint32_t bytes) { return write_full(fd, block, bytes); });
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
@@ -225,32 +156,33 @@ int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd
 
 // Cuts the records into consecutive sorted runs, in file order, written one
 // after another to one run file (a run of the 65520-byte buffer in one write).
+void add_run(SortState& st, int32_t start, uint32_t n, bool& ok) {
+    Subfile run{};
+    std::memcpy(run.name, st.run_file.name, sizeof run.name);
+    run.fd = -1;
+    run.temp_token = -1;
+    run.ordinal = static_cast<uint32_t>(st.runs.count);
+    run.start = start;
+    run.limit = n;
+    if (!list_append(&st.runs, &run)) ok = false;
+}
+
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
     if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
     st.run_file_live = true;
-    uint32_t remaining = count;
-    int32_t start = 0;
-    while (remaining > 0) {
-        uint32_t n = std::min(remaining, max_per_run);
+    bool ok = true;
+    for (uint32_t first = 0; ok && first < count; first += max_per_run) {
+        uint32_t n = std::min(count - first, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
         if (!write_sorted(st.run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
-        Subfile run{};
-        std::memcpy(run.name, st.run_file.name, sizeof run.name);
-        run.fd = -1;
-        run.temp_token = -1;
-        run.ordinal = static_cast<uint32_t>(st.runs.count);
-        run.start = start;
-        run.limit = n;
-        if (!list_append(&st.runs, &run)) return false;
-        start += static_cast<int32_t>(n * st.record_size);
-        remaining -= n;
+        add_run(st, static_cast<int32_t>(first * st.record_size), n, ok);
     }
     // The merge opens the file again for each run.
     io().close(st.run_file.fd);
     st.run_file.fd = -1;
     st.run_file.is_open = 0;
-    return true;
+    return ok;
 }
 
 // Refills a run's read-ahead from its file position. Returns the records
@@ -334,64 +266,6 @@ bool prime_runs(SortState& st, uint32_t max_per_run) {
     return true;
 }
 
-// Tournament of the run heads: each internal node keeps the run that lost
-// there, so the next record costs one comparison per level, mostly of the
-// heads' keys. Equal records go to the run made first, which is what a scan
-// from the first run would pick.
-class RunTournament {
-public:
-    RunTournament(std::vector<ListNode*> nodes, RecordComparator cmp, MsortKeyFn key)
-        : nodes_(std::move(nodes)), cmp_(cmp), key_(key), count_(nodes_.size()), heads_(count_),
-          loser_(count_, NONE) {
-        for (std::size_t r = 0; r < count_; ++r) load_head(r);
-        std::vector<std::size_t> winner(2 * count_, NONE);
-        for (std::size_t r = 0; r < count_; ++r) winner[count_ + r] = r;
-        for (std::size_t i = count_ - 1; i >= 1; --i) {
-            std::size_t left = winner[2 * i], right = winner[2 * i + 1];
-            bool left_wins = beats(left, right);
-            winner[i] = left_wins ? left : right;
-            loser_[i] = left_wins ? right : left;
-        }
-        champion_ = count_ == 1 ? 0 : winner[1];
-    }
-    // The run whose head comes next, or NONE when every run is exhausted.
-    std::size_t champion() const { return champion_; }
-    ListNode* node(std::size_t run) const { return nodes_[run]; }
-    // Plays the champion's new head (or its exhaustion) back up the tree.
-    void replay(bool exhausted) {
-        std::size_t winner = champion_;
-        if (exhausted) nodes_[winner] = nullptr;
-        else load_head(winner);
-        for (std::size_t i = (count_ + champion_) / 2; i >= 1; i /= 2)
-            if (beats(loser_[i], winner)) std::swap(loser_[i], winner);
-        champion_ = nodes_[winner] ? winner : NONE;
-    }
-    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-
-private:
-    void load_head(std::size_t run) {
-        heads_[run].record = subfile_of(nodes_[run])->record;
-        make_key(key_, heads_[run].record, heads_[run].key);
-    }
-    bool beats(std::size_t a, std::size_t b) const {
-        if (a == NONE || !nodes_[a]) return false;
-        if (b == NONE || !nodes_[b]) return true;
-        const KeyedRecord& ha = heads_[a];
-        const KeyedRecord& hb = heads_[b];
-        if (ha.key[0] != hb.key[0]) return ha.key[0] < hb.key[0];
-        if (ha.key[1] != hb.key[1]) return ha.key[1] < hb.key[1];
-        int16_t c = cmp_(ha.record, hb.record);
-        return c < 0 || (c == 0 && a < b);
-    }
-    std::vector<ListNode*> nodes_;  // by run order; NULL once exhausted
-    RecordComparator cmp_;
-    MsortKeyFn key_;
-    std::size_t count_;
-    std::vector<KeyedRecord> heads_;  // each run's head record and its key
-    std::vector<std::size_t> loser_;
-    std::size_t champion_ = NONE;
-};
-
 enum class Merged { Done, Failed, Unsorted };
 
 // Merges the runs into out_fd. For a caller's output (commit_early) the
@@ -399,18 +273,23 @@ enum class Merged { Done, Failed, Unsorted };
 // end finds little left to write.
 Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
     std::vector<ListNode*> nodes;
-    for (ListNode* node = st.runs.head; node; node = node->next) nodes.push_back(node);
-    RunTournament tournament(std::move(nodes), st.cmp, st.key);
+    std::vector<KeyedRecord> heads;
+    for (ListNode* node = st.runs.head; node; node = node->next) {
+        nodes.push_back(node);
+        heads.push_back(KeyedRecord{{0, 0}, subfile_of(node)->record});
+        msort_make_key(st.key, heads.back().record, heads.back().key);
+    }
+    LoserTree tree(std::move(heads), st.cmp);
     const uint16_t rs = st.record_size;
     uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
     std::vector<char>& out = st.scratch.block;  // the runs' write block, used again
     if (out.size() < static_cast<std::size_t>(block_records) * rs) out.resize(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
     std::vector<char> previous(rs);  // a borrowed run's last record, to check its order
-    for (std::size_t run; (run = tournament.champion()) != RunTournament::NONE;) {
-        ListNode* node = tournament.node(run);
+    for (std::size_t run; (run = tree.champion()) != LoserTree::NONE;) {
+        ListNode* node = nodes[run];
         Subfile* s = subfile_of(node);
-        copy_record(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
+        msort_copy_record(out.data() + static_cast<std::size_t>(pending) * rs, s->record, rs);
         if (s->borrowed) std::memcpy(previous.data(), s->record, rs);
         if (++pending == block_records) {
             if (!write_full(out_fd, out.data(), pending * rs)) return Merged::Failed;
@@ -425,11 +304,9 @@ Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
             if (got < 0) return Merged::Failed;
         }
         if (got > 0 && s->borrowed && st.cmp(previous.data(), s->record) > 0) return Merged::Unsorted;
-        if (got > 0) {
-            tournament.replay(false);
-            continue;
-        }
-        tournament.replay(true);
+        KeyedRecord next{{0, 0}, got > 0 ? s->record : nullptr};
+        if (next.record) msort_make_key(st.key, next.record, next.key);
+        tree.replace_champion(next);
         if (got == 0) {
             subfile_discard(s, !st.read_ahead_in_work);
             list_remove(&st.runs, node);
@@ -455,6 +332,30 @@ bool copy_back(SortState& st, int fd, int32_t offset) {
 }  // namespace
 
 void msort_set_io(const MsortIo* replacement) { g_io = replacement; }
+
+const MsortIo& msort_io() { return g_io ? *g_io : *msort_default_io(); }
+
+bool msort_read_full(int handle, void* buffer, uint32_t size) {
+    char* at = static_cast<char*>(buffer);
+    while (size > 0) {
+        int32_t got = msort_io().read(handle, at, size);
+        if (got <= 0) return false;
+        at += got;
+        size -= static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
+bool msort_write_full(int handle, const void* buffer, uint32_t size) {
+    const char* at = static_cast<const char*>(buffer);
+    while (size > 0) {
+        int32_t put = msort_io().write(handle, at, size);
+        if (put <= 0) return false;
+        at += put;
+        size -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
 
 uint16_t msort_random15() {
     if (!g_random_seeded) {
@@ -539,6 +440,30 @@ uint32_t take_work_buffer(SortState& st, uint32_t first_size) {
     return size / st.record_size - 1;  // one record fewer than the buffer holds
 }
 
+// Releases what a sort that succeeded still holds; its run file goes.
+int sort_done(SortState& st) {
+    list_clear(&st.runs);
+    if (st.work) io().release(st.work);
+    st.work = nullptr;
+    if (st.run_file_live) temp_file_discard(&st.run_file);
+    st.run_file_live = false;
+    return 1;
+}
+
+// Merges the runs on several threads, one range of keys each, when the
+// run file holds them all (no caller's file among them). As
+// msort_merge_ranges: 1, 0, or -1 to merge on one thread.
+int merge_in_ranges(SortState& st, int out_fd) {
+    RangeMerge merge{st.run_file.name, {}, st.record_size, st.cmp, st.key, st.work, st.work_size, true};
+    for (ListNode* node = st.runs.head; node; node = node->next) {
+        const Subfile* s = subfile_of(node);
+        if (s->borrowed) return -1;
+        merge.runs.push_back(RunSlice{s->start, s->limit});
+    }
+    if (!st.run_file_live || !st.work) return -1;
+    return msort_merge_ranges(merge, out_fd, msort_threads());
+}
+
 // The sort proper. out_fd -1: the output is msort_sort_file's, made in the
 // temporary directory after the runs, or written over the single source in
 // place when the records fit the buffer.
@@ -582,6 +507,11 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
     if (to_cut > 0 && !make_runs(st, unsorted, to_cut, max_per_run, temp_dir)) return sort_fail(st);
 
     const bool callers_output = out_fd >= 0;
+    if (callers_output && count > MSORT_MAX_COUNT) {
+        int ranged = merge_in_ranges(st, out_fd);
+        if (ranged == 1) return sort_done(st);
+        if (ranged == 0) return sort_fail(st);
+    }
     if (out_fd < 0) {
         if (!msort_create_subfile(&st.output, temp_dir)) return sort_fail(st);
         st.output_live = true;
@@ -599,12 +529,7 @@ int sort_chain(SortState& st, SourceChain& chain, const char* temp_dir, int out_
         return -1;
     }
     if (merged != Merged::Done) return sort_fail(st);
-    list_clear(&st.runs);
-    if (st.work) io().release(st.work);
-    st.work = nullptr;
-    if (st.run_file_live) temp_file_discard(&st.run_file);
-    st.run_file_live = false;
-    return 1;
+    return sort_done(st);
 }
 
 bool resolve_sources(const MsortSource* sources, int source_count, uint16_t record_size, SourceChain& chain) {

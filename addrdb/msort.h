@@ -42,6 +42,10 @@ struct MsortIo {
     // Starts writing a handle's written data to the disk without waiting, so
     // that the caller's commit of the sorted output has little left. May be NULL.
     void (*start_commit)(int handle);
+    // Writes at a byte offset, leaving the handle's position alone; bytes
+    // written, -1 on error. Set only by services that several threads may
+    // call at once: a large merge then runs on several threads. May be NULL.
+    int32_t (*write_at)(int handle, int32_t offset, const void* buffer, uint32_t size);
 };
 
 const MsortIo* msort_default_io();

@@ -1,5 +1,6 @@
 // The merge sort's default file services: the DOS file layer, which maps the
-// run file names (with either separator) onto host files.
+// run file names (with either separator) onto host files and may be called
+// from several threads at once.
 #include <cstdlib>
 
 #include "addrdb/msort.h"
@@ -21,7 +22,7 @@ void release(void* block) { std::free(block); }
 
 const MsortIo kDosIo = {
     open_read, create_new, dos_read, dos_write, dos_seek, dos_close, dos_unlink, get_env, alloc, release,
-    dos_set_handle_count, dos_start_commit,
+    dos_set_handle_count, dos_start_commit, dos_write_at,
 };
 
 }  // namespace

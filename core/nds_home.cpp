@@ -19,9 +19,6 @@ namespace {
 // Large enough for any name or path NDS hands back, so that a value cut by
 // the reader still shows up as too long for the areas it is built into.
 constexpr size_t VALUE_AREA = MAX_DN_CHARS + 2;
-// The longest server name the attach calls take.
-constexpr size_t ATTACH_NAME_MAX = 47;
-
 // The three values a home directory or messaging database is built from.
 struct HostPath {
     char path[VALUE_AREA];       // path on the volume, as stored
@@ -66,6 +63,7 @@ int read_host_names(NWDSContextHandle context, HostPath& host) {
 }
 
 #ifdef NDS_BUILD_ORNELL
+void diag(const char* text) { nds_output_printf("%s", text); }
 template <typename... Args>
 void diag(const char* format, Args... args) {
     nds_output_printf(format, args...);
@@ -170,6 +168,9 @@ int nds_get_home_directory(NWDSContextHandle context, const char* user, char* un
 }
 
 #if !NDS_DOS_BUILD
+// The longest server name the attach calls take.
+constexpr size_t ATTACH_NAME_MAX = 47;
+
 int32_t nds_attach_server(const char* server) {
     char name[ATTACH_NAME_MAX + 1];
     const size_t length = std::strcspn(server, "/");

@@ -8,11 +8,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
 
-int g_last_error = DOS_ERR_NONE;
+// Each thread has its own last error, as each caller asks about its own call.
+thread_local int g_last_error = DOS_ERR_NONE;
 
 struct Fault {
     bool active = false;
@@ -21,6 +23,8 @@ struct Fault {
     int error = DOS_ERR_ACCESS_DENIED;
 };
 
+// The injected faults are counted across threads: a sort merges on several.
+std::recursive_mutex g_fault_mutex;  // the environment setting is read under it
 Fault g_faults[static_cast<int>(DosCall::Count)];
 bool g_env_read = false;
 
@@ -39,6 +43,7 @@ int dos_last_error() { return g_last_error; }
 void dos_set_last_error(int code) { g_last_error = code; }
 
 void dos_fault_set(DosCall call, int nth, int dos_error) {
+    std::lock_guard<std::recursive_mutex> lock(g_fault_mutex);
     Fault& f = g_faults[static_cast<int>(call)];
     f.active = true;
     f.nth = nth;
@@ -83,25 +88,31 @@ int dos_fault_from_text(const char* text) {
 }
 
 void dos_fault_clear() {
+    std::lock_guard<std::recursive_mutex> lock(g_fault_mutex);
     for (Fault& f : g_faults) f = Fault{};
     g_env_read = true;
 }
 
 bool dos_fault_hit(DosCall call) {
-    if (!g_env_read) read_env_faults();
-    Fault& f = g_faults[static_cast<int>(call)];
-    if (!f.active) return false;
-    ++f.seen;
-    if (f.nth != 0 && f.seen != f.nth) return false;
-    if (f.nth != 0) f.active = false;
-    if (f.error == DOS_FAULT_KILL) {  // a crash at this very call
+    int error;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_fault_mutex);
+        if (!g_env_read) read_env_faults();
+        Fault& f = g_faults[static_cast<int>(call)];
+        if (!f.active) return false;
+        ++f.seen;
+        if (f.nth != 0 && f.seen != f.nth) return false;
+        if (f.nth != 0) f.active = false;
+        error = f.error;
+    }
+    if (error == DOS_FAULT_KILL) {  // a crash at this very call
 #ifdef SIGKILL
         std::raise(SIGKILL);
 #endif
         std::_Exit(137);
     }
-    if (f.error == DOS_FAULT_TERM) std::raise(SIGTERM);  // an interrupt at this very call
-    g_last_error = f.error;
+    if (error == DOS_FAULT_TERM) std::raise(SIGTERM);  // an interrupt at this very call
+    g_last_error = error;
     return true;
 }
 

@@ -54,6 +54,15 @@ int32_t dos_write(int handle, const void* buffer, uint32_t count) {
     return doshost::write_file(handle, buffer, count);
 }
 
+int32_t dos_write_at(int handle, int32_t offset, const void* buffer, uint32_t count) {
+    if (offset < 0) {
+        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
+        return -1;
+    }
+    if (dos_fault_hit(DosCall::Write)) return -1;
+    return doshost::write_file_at(handle, offset, buffer, count);
+}
+
 int32_t dos_seek(int handle, int32_t offset, int whence) {
     int64_t r = doshost::seek_file(handle, offset, whence);
     if (r > std::numeric_limits<int32_t>::max()) {

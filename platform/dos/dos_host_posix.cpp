@@ -151,6 +151,24 @@ int32_t read_file(int handle, void* buffer, uint32_t count) {
     }
 }
 
+int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    uint32_t done = 0;
+    count = std::min<uint32_t>(count, 0x7FFFFFFF);
+    while (done < count) {
+        ssize_t n = ::pwrite(handle, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;
+            set_error_from_host();
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return static_cast<int32_t>(done);
+}
+
 int32_t write_file(int handle, const void* buffer, uint32_t count) {
     const char* p = static_cast<const char*>(buffer);
     uint32_t done = 0;

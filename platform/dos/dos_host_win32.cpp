@@ -167,6 +167,23 @@ int32_t read_file(int handle, void* buffer, uint32_t count) {
     return n;
 }
 
+int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    if (h == INVALID_HANDLE_VALUE) {
+        dos_set_last_error(DOS_ERR_INVALID_HANDLE);
+        return -1;
+    }
+    if (!WriteFile(h, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &written, &at)) {
+        set_win32_error();
+        return -1;
+    }
+    return static_cast<int32_t>(written);
+}
+
 int32_t write_file(int handle, const void* buffer, uint32_t count) {
     int n = _write(handle, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count);
     if (n < 0) set_error_from_host();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/dos/dos.h"
@@ -43,6 +44,7 @@ struct BackgroundSync {
     struct aiocb request;
 };
 BackgroundSync g_syncs[4];
+std::mutex g_syncs_mutex;  // threads writing parts of one file start its syncs
 
 BackgroundSync* find_sync(int handle) {
     for (BackgroundSync& s : g_syncs)
@@ -55,6 +57,7 @@ bool sync_running(BackgroundSync& s) { return ::aio_error(&s.request) == EINPROG
 // Waits for the handle's background sync, if any, and lets its slot go. Its
 // result does not matter: the commit that follows syncs again and reports.
 void finish_sync(int handle) {
+    std::lock_guard<std::mutex> lock(g_syncs_mutex);
     BackgroundSync* s = find_sync(handle);
     if (!s) return;
     const struct aiocb* list[1] = {&s->request};
@@ -75,6 +78,7 @@ int dos_commit(int handle) {
 }
 
 void dos_start_commit(int handle) {
+    std::lock_guard<std::mutex> lock(g_syncs_mutex);
     BackgroundSync* s = find_sync(handle);
     if (s && sync_running(*s)) return;  // the next one starts when it is done
     if (s) {

@@ -1,0 +1,85 @@
+// What the merge sort's own files share: the file services in use, whole
+// reads and writes through them, and the record helpers of the inner loops.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "addrdb/keyed_sort.h"
+#include "addrdb/msort.h"
+
+// The output block of a merge: records are written a megabyte at a time.
+constexpr uint32_t MSORT_WRITE_BLOCK = 1u << 20;
+
+// The file services installed (msort_set_io), else the default ones.
+const MsortIo& msort_io();
+
+// Reads exactly size bytes; false on an error or an early end of file.
+bool msort_read_full(int handle, void* buffer, uint32_t size);
+// Writes exactly size bytes; false when the file took fewer.
+bool msort_write_full(int handle, const void* buffer, uint32_t size);
+
+// Copies one record. Records are short and many: whole 32-byte pieces
+// copied inline (the last one overlapping when the size is not a multiple)
+// beat a library call per record.
+inline void msort_copy_record(char* to, const char* from, uint16_t size) {
+    if (size < 32) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    uint16_t at = 0;
+    for (; at + 32 <= size; at += 32) std::memcpy(to + at, from + at, 32);
+    if (at < size) std::memcpy(to + size - 32, from + size - 32, 32);
+}
+
+// A record's folded key, or zero without a key function.
+inline void msort_make_key(MsortKeyFn key, const char* record, uint64_t out[2]) {
+    if (key) {
+        key(record, out);
+    } else {
+        out[0] = 0;
+        out[1] = 0;
+    }
+}
+
+// Room the sorting of runs reuses from run to run.
+struct SortScratch {
+    std::vector<KeyedRecord> order;
+    std::vector<KeyedRecord> spare;
+    std::vector<char> block;
+};
+
+// Sorts n records by sorting their keys and addresses, each record's key
+// folded once, and hands them in that order to put(block, bytes), at most a
+// write block at a time. Equal records keep the order they came in. False
+// when put fails.
+template <class Put>
+bool msort_sort_records(const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp, MsortKeyFn key,
+                        SortScratch& scratch, Put put) {
+    std::vector<KeyedRecord>& order = scratch.order;
+    order.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        order[i].record = records + static_cast<std::size_t>(i) * record_size;
+        msort_make_key(key, order[i].record, order[i].key);
+    }
+    keyed_sort(order, scratch.spare, cmp, key != nullptr);
+    const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MSORT_WRITE_BLOCK / record_size));
+    std::vector<char>& block = scratch.block;
+    if (block.size() < static_cast<std::size_t>(block_records) * record_size)
+        block.resize(static_cast<std::size_t>(block_records) * record_size);
+    for (uint32_t done = 0; done < n;) {
+        uint32_t take = std::min(block_records, n - done);
+        for (uint32_t i = 0; i < take; ++i) {
+            // The records lie in the buffer in their old order: ask for the
+            // coming ones early.
+            if (done + i + 8 < n) __builtin_prefetch(order[done + i + 8].record);
+            msort_copy_record(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record,
+                              record_size);
+        }
+        if (!put(block.data(), take * record_size)) return false;
+        done += take;
+    }
+    return true;
+}
