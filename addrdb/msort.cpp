@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,11 +52,17 @@ int32_t read_some(int handle, void* buffer, uint32_t size) {
     return static_cast<int32_t>(total);
 }
 
+// Writes the records of order to fd in that order.
+bool write_in_order(int fd, const std::vector<KeyedRecord>& order, uint16_t record_size, SortScratch& scratch) {
+    return msort_put_in_order(order, record_size, scratch.block,
+                              [fd](const char* block, uint32_t bytes) { return write_full(fd, block, bytes); });
+}
+
 // Sorts n records and writes them to fd in order.
 bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
                   MsortKeyFn key, SortScratch& scratch) {
-    return msort_sort_records(records, n, record_size, cmp, key, scratch,
-                              [fd](const char* block, uint32_t bytes) { return write_full(fd, block, bytes); });
+    msort_sort_keys(records, n, record_size, cmp, key, scratch.order[0], scratch.spare);
+    return write_in_order(fd, scratch.order[0], record_size, scratch);
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
@@ -167,12 +175,60 @@ void add_run(SortState& st, int32_t start, uint32_t n, bool& ok) {
     if (!list_append(&st.runs, &run)) ok = false;
 }
 
+// Cuts the runs of a large sort while a helper thread sorts: run i's keys
+// are sorted there while this thread reads run i + 1 and then writes run i.
+// A second work buffer holds the run being read. 1 done, 0 failed, -1 not
+// tried (no memory or no thread): cut them one after another.
+int cut_runs_overlapped(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, bool& ok) {
+    char* other = static_cast<char*>(io().alloc(st.work_size));
+    if (!other) return -1;
+    char* buffers[2] = {st.work, other};
+    std::thread sorter;
+    auto sort_run = [&st, &buffers](uint32_t run, uint32_t n) {
+        msort_sort_keys(buffers[run % 2], n, st.record_size, st.cmp, st.key, st.scratch.order[run % 2],
+                        st.scratch.spare);
+    };
+    const uint32_t runs = (count - 1) / max_per_run + 1;
+    auto records_of = [&](uint32_t run) { return std::min(max_per_run, count - run * max_per_run); };
+    bool failed = !chain_read(chain, buffers[0], records_of(0), st.record_size);
+    for (uint32_t run = 0; !failed && run < runs; ++run) {
+        if (run == 0) {
+            try {
+                sorter = std::thread(sort_run, 0u, records_of(0));
+            } catch (const std::system_error&) {
+                io().release(other);
+                return -1;
+            }
+        }
+        if (run + 1 < runs && !chain_read(chain, buffers[(run + 1) % 2], records_of(run + 1), st.record_size))
+            failed = true;
+        sorter.join();
+        if (failed) break;
+        if (run + 1 < runs) {
+            try {
+                sorter = std::thread(sort_run, run + 1, records_of(run + 1));
+            } catch (const std::system_error&) {
+                sort_run(run + 1, records_of(run + 1));  // no thread to spare: sort it here, first
+            }
+        }
+        if (!write_in_order(st.run_file.fd, st.scratch.order[run % 2], st.record_size, st.scratch)) failed = true;
+        add_run(st, static_cast<int32_t>(run * max_per_run * st.record_size), records_of(run), ok);
+    }
+    if (sorter.joinable()) sorter.join();
+    io().release(other);
+    return failed ? 0 : 1;
+}
+
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
     if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
     st.run_file_live = true;
     bool ok = true;
-    for (uint32_t first = 0; ok && first < count; first += max_per_run) {
+    int cut = count > MSORT_MAX_COUNT && count > max_per_run && msort_threads() > 1
+                  ? cut_runs_overlapped(st, chain, count, max_per_run, ok)
+                  : -1;
+    if (cut == 0) return false;
+    for (uint32_t first = 0; cut < 0 && ok && first < count; first += max_per_run) {
         uint32_t n = std::min(count - first, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
         if (!write_sorted(st.run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;

@@ -44,36 +44,40 @@ inline void msort_make_key(MsortKeyFn key, const char* record, uint64_t out[2]) 
     }
 }
 
-// Room the sorting of runs reuses from run to run.
+// Room the sorting of runs reuses from run to run: the orders of two runs
+// (one sorted while the other is written) and one write block.
 struct SortScratch {
-    std::vector<KeyedRecord> order;
+    std::vector<KeyedRecord> order[2];
     std::vector<KeyedRecord> spare;
     std::vector<char> block;
 };
 
-// Sorts n records by sorting their keys and addresses, each record's key
-// folded once, and hands them in that order to put(block, bytes), at most a
-// write block at a time. Equal records keep the order they came in. False
-// when put fails.
-template <class Put>
-bool msort_sort_records(const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp, MsortKeyFn key,
-                        SortScratch& scratch, Put put) {
-    std::vector<KeyedRecord>& order = scratch.order;
+// Orders n records by sorting their keys and addresses into `order`, each
+// record's key folded once. Equal records keep the order they came in.
+inline void msort_sort_keys(const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
+                            MsortKeyFn key, std::vector<KeyedRecord>& order, std::vector<KeyedRecord>& spare) {
     order.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         order[i].record = records + static_cast<std::size_t>(i) * record_size;
         msort_make_key(key, order[i].record, order[i].key);
     }
-    keyed_sort(order, scratch.spare, cmp, key != nullptr);
+    keyed_sort(order, spare, cmp, key != nullptr);
+}
+
+// Hands the records of `order` to put(block, bytes) in that order, copied
+// into `block` at most a write block at a time. False when put fails.
+template <class Put>
+bool msort_put_in_order(const std::vector<KeyedRecord>& order, uint16_t record_size, std::vector<char>& block,
+                        Put put) {
+    const uint32_t n = static_cast<uint32_t>(order.size());
     const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MSORT_WRITE_BLOCK / record_size));
-    std::vector<char>& block = scratch.block;
     if (block.size() < static_cast<std::size_t>(block_records) * record_size)
         block.resize(static_cast<std::size_t>(block_records) * record_size);
     for (uint32_t done = 0; done < n;) {
         uint32_t take = std::min(block_records, n - done);
         for (uint32_t i = 0; i < take; ++i) {
-            // The records lie in the buffer in their old order: ask for the
-            // coming ones early.
+            // The records lie in their buffer in their old order: ask for
+            // the coming ones early.
             if (done + i + 8 < n) __builtin_prefetch(order[done + i + 8].record);
             msort_copy_record(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record,
                               record_size);

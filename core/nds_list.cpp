@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -49,8 +50,7 @@ bool make_full_name(NdsListIterator* it, char* name, size_t size) {
             !equal_nocase(name_context, "[Root]"))
             append_part(converted, sizeof converted, name_context);
     }
-    std::strncpy(name, converted, size - 1);
-    name[size - 1] = '\0';
+    std::snprintf(name, size, "%s", converted);
     return true;
 }
 
