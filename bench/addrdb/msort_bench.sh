@@ -28,7 +28,7 @@ cat "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt" >/dev/null   # warm the p
 calc() { awk "BEGIN { print $1 }"; }
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); calc "$e - $s"; }
 
-# Best of three runs each: the machine may be shared.
+# Best of five runs each: the machine may be shared, and its load comes and goes.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 # A builder's usual run adds a few lines: 10,000 (fewer on a small database).
 adds=$(( count < 10000 ? count : 10000 ))
@@ -37,7 +37,7 @@ ours=(); build=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
 # Each timed command starts with nothing of the others' writes still on its
 # way to the disk (sync): the copy that prepares a database must not be
 # flushed in the time of the sort that follows it.
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   # The sort and cp read the same fresh copy of the database.
   cp "$work/SYN.DVN" "$work/RUN.DVN"; rm -f "$work/OUT.DVN"; sync
   ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" "$work/OUT.DVN" 2>&1 >/dev/null)"); sync
@@ -59,7 +59,7 @@ for f in RUN.DVN NEW.DVN; do
 done
 o=$(best "${ours[@]}"); b=$(best "${build[@]}"); g=$(best "${gnu[@]}"); c=$(best "${copy[@]}"); i=$(best "${imp[@]}"); gi=$(best "${gnu_imp[@]}")
 r=$(best "${resort[@]}"); a=$(best "${add[@]}")
-printf 'records %s (best of 3)\n' "$count"
+printf 'records %s (best of 5)\n' "$count"
 printf 'sort %.3f s, gnu sort (1 thread) %.3f s, cp %.3f s\n' "$o" "$g" "$c"
 printf 'iskeld %.3f s, gnu sort of its input (1 thread) %.3f s\n' "$i" "$gi"
 printf 'sort / gnu sort   = %.2f (target <= 0.5)\n' "$(calc "$o / $g")"
