@@ -178,7 +178,7 @@ void add_run(SortState& st, int32_t start, uint32_t n, bool& ok) {
 // Cuts the runs of a large sort while a helper thread sorts: run i's keys
 // are sorted there while this thread reads run i + 1 and then writes run i.
 // A second work buffer holds the run being read. 1 done, 0 failed, -1 not
-// tried (no memory or no thread): cut them one after another.
+// tried (no memory for it): cut them one after another.
 int cut_runs_overlapped(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, bool& ok) {
     char* other = static_cast<char*>(io().alloc(st.work_size));
     if (!other) return -1;
@@ -190,27 +190,23 @@ int cut_runs_overlapped(SortState& st, SourceChain& chain, uint32_t count, uint3
     };
     const uint32_t runs = (count - 1) / max_per_run + 1;
     auto records_of = [&](uint32_t run) { return std::min(max_per_run, count - run * max_per_run); };
-    bool failed = !chain_read(chain, buffers[0], records_of(0), st.record_size);
-    for (uint32_t run = 0; !failed && run < runs; ++run) {
-        if (run == 0) {
-            try {
-                sorter = std::thread(sort_run, 0u, records_of(0));
-            } catch (const std::system_error&) {
-                io().release(other);
-                return -1;
-            }
+    // Starts sorting a run's keys on the helper thread, or sorts them here
+    // when no thread is to be had.
+    auto start_sorting = [&](uint32_t run) {
+        try {
+            sorter = std::thread(sort_run, run, records_of(run));
+        } catch (const std::system_error&) {
+            sort_run(run, records_of(run));
         }
+    };
+    bool failed = !chain_read(chain, buffers[0], records_of(0), st.record_size);
+    if (!failed) start_sorting(0);
+    for (uint32_t run = 0; !failed && ok && run < runs; ++run) {
         if (run + 1 < runs && !chain_read(chain, buffers[(run + 1) % 2], records_of(run + 1), st.record_size))
             failed = true;
-        sorter.join();
+        if (sorter.joinable()) sorter.join();
         if (failed) break;
-        if (run + 1 < runs) {
-            try {
-                sorter = std::thread(sort_run, run + 1, records_of(run + 1));
-            } catch (const std::system_error&) {
-                sort_run(run + 1, records_of(run + 1));  // no thread to spare: sort it here, first
-            }
-        }
+        if (run + 1 < runs) start_sorting(run + 1);
         if (!write_in_order(st.run_file.fd, st.scratch.order[run % 2], st.record_size, st.scratch)) failed = true;
         add_run(st, static_cast<int32_t>(run * max_per_run * st.record_size), records_of(run), ok);
     }

@@ -1,12 +1,13 @@
-// Merging on several threads, one range of keys each: the output is the
-// very file a merge on one thread writes (equal records in the order of the
-// runs they came from), for runs of random, disjoint and all-equal keys; a
-// failed write fails the sort and leaves no run file.
+// A large sort on several threads (runs' keys sorted on a helper, runs
+// merged one range of keys each): the output is the very file a merge on one
+// thread writes and a stable sort of the records, for random, already sorted
+// and all-equal keys; a failed write fails the sort and leaves no run file.
 #include "addrdb/msort.h"
 #include "addrdb/msort_threads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -82,8 +83,15 @@ TEST_P(RangeMerges, WriteWhatOneThreadWrites) {
     ASSERT_EQ(alone_result, 1);
     ASSERT_EQ(ranged.size(), records.size() * sizeof(SynonymRecord));
     EXPECT_TRUE(ranged == single) << "the two merges differ";
-    for (std::size_t at = sizeof(SynonymRecord); at < ranged.size(); at += sizeof(SynonymRecord))
-        ASSERT_LE(syndb_compare_records(&ranged[at - sizeof(SynonymRecord)], &ranged[at]), 0) << at;
+    // Equal records keep their input order through runs and merges alike:
+    // the file is a stable sort of the records.
+    auto expected = records;
+    std::stable_sort(expected.begin(), expected.end(), [](const SynonymRecord& a, const SynonymRecord& b) {
+        return syndb_compare_records(&a, &b) < 0;
+    });
+    EXPECT_TRUE(ranged == std::string(reinterpret_cast<const char*>(expected.data()),
+                                      expected.size() * sizeof(SynonymRecord)))
+        << "not the stable order";
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }
 
