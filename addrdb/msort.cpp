@@ -33,7 +33,6 @@ bool g_random_seeded = false;
 // Every page of memory the sort touches first costs a fault, so the budget
 // stays small; larger runs (see MSORT_LARGE_BUFFER_SIZE) keep the reads few.
 constexpr uint32_t MERGE_READ_BUDGET = 2u << 20;
-constexpr uint32_t MERGE_WRITE_BLOCK = MSORT_WRITE_BLOCK;
 
 const MsortIo& io() { return msort_io(); }
 bool read_full(int handle, void* buffer, uint32_t size) { return msort_read_full(handle, buffer, size); }
@@ -162,9 +161,8 @@ int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd
     return ok ? 1 : 0;
 }
 
-// Cuts the records into consecutive sorted runs, in file order, written one
-// after another to one run file (a run of the 65520-byte buffer in one write).
-void add_run(SortState& st, int32_t start, uint32_t n, bool& ok) {
+// Lists a run of the run file: n records from byte `start`.
+bool add_run(SortState& st, int32_t start, uint32_t n) {
     Subfile run{};
     std::memcpy(run.name, st.run_file.name, sizeof run.name);
     run.fd = -1;
@@ -172,7 +170,7 @@ void add_run(SortState& st, int32_t start, uint32_t n, bool& ok) {
     run.ordinal = static_cast<uint32_t>(st.runs.count);
     run.start = start;
     run.limit = n;
-    if (!list_append(&st.runs, &run)) ok = false;
+    return list_append(&st.runs, &run) != 0;
 }
 
 // Cuts the runs of a large sort while a helper thread sorts: run i's keys
@@ -208,13 +206,15 @@ int cut_runs_overlapped(SortState& st, SourceChain& chain, uint32_t count, uint3
         if (failed) break;
         if (run + 1 < runs) start_sorting(run + 1);
         if (!write_in_order(st.run_file.fd, st.scratch.order[run % 2], st.record_size, st.scratch)) failed = true;
-        add_run(st, static_cast<int32_t>(run * max_per_run * st.record_size), records_of(run), ok);
+        if (!add_run(st, static_cast<int32_t>(run * max_per_run * st.record_size), records_of(run))) ok = false;
     }
     if (sorter.joinable()) sorter.join();
     io().release(other);
     return failed ? 0 : 1;
 }
 
+// Cuts the records into consecutive sorted runs, in file order, written one
+// after another to one run file (a run of the 65520-byte buffer in one write).
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
     if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
@@ -228,7 +228,7 @@ bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_p
         uint32_t n = std::min(count - first, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
         if (!write_sorted(st.run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
-        add_run(st, static_cast<int32_t>(first * st.record_size), n, ok);
+        if (!add_run(st, static_cast<int32_t>(first * st.record_size), n)) ok = false;
     }
     // The merge opens the file again for each run.
     io().close(st.run_file.fd);
@@ -328,12 +328,11 @@ Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
     std::vector<KeyedRecord> heads;
     for (ListNode* node = st.runs.head; node; node = node->next) {
         nodes.push_back(node);
-        heads.push_back(KeyedRecord{{0, 0}, subfile_of(node)->record});
-        msort_make_key(st.key, heads.back().record, heads.back().key);
+        heads.push_back(msort_keyed(st.key, subfile_of(node)->record));
     }
     LoserTree tree(std::move(heads), st.cmp);
     const uint16_t rs = st.record_size;
-    uint32_t block_records = std::max<uint32_t>(1, MERGE_WRITE_BLOCK / rs);
+    uint32_t block_records = std::max<uint32_t>(1, MSORT_WRITE_BLOCK / rs);
     std::vector<char>& out = st.scratch.block;  // the runs' write block, used again
     if (out.size() < static_cast<std::size_t>(block_records) * rs) out.resize(static_cast<std::size_t>(block_records) * rs);
     uint32_t pending = 0;
@@ -356,9 +355,7 @@ Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
             if (got < 0) return Merged::Failed;
         }
         if (got > 0 && s->borrowed && st.cmp(previous.data(), s->record) > 0) return Merged::Unsorted;
-        KeyedRecord next{{0, 0}, got > 0 ? s->record : nullptr};
-        if (next.record) msort_make_key(st.key, next.record, next.key);
-        tree.replace_champion(next);
+        tree.replace_champion(msort_keyed(st.key, got > 0 ? s->record : nullptr));
         if (got == 0) {
             subfile_discard(s, !st.read_ahead_in_work);
             list_remove(&st.runs, node);
@@ -372,9 +369,9 @@ Merged merge_runs(SortState& st, int out_fd, bool commit_early) {
 // complete copy of the records.
 bool copy_back(SortState& st, int fd, int32_t offset) {
     if (io().seek(st.output.fd, 0, SEEK_SET) != 0 || io().seek(fd, offset, SEEK_SET) != offset) return false;
-    std::vector<char> block(MERGE_WRITE_BLOCK);
+    std::vector<char> block(MSORT_WRITE_BLOCK);
     for (;;) {
-        int32_t got = read_some(st.output.fd, block.data(), MERGE_WRITE_BLOCK);
+        int32_t got = read_some(st.output.fd, block.data(), MSORT_WRITE_BLOCK);
         if (got < 0) return false;
         if (got == 0) return true;
         if (!write_full(fd, block.data(), static_cast<uint32_t>(got))) return false;
@@ -388,25 +385,13 @@ void msort_set_io(const MsortIo* replacement) { g_io = replacement; }
 const MsortIo& msort_io() { return g_io ? *g_io : *msort_default_io(); }
 
 bool msort_read_full(int handle, void* buffer, uint32_t size) {
-    char* at = static_cast<char*>(buffer);
-    while (size > 0) {
-        int32_t got = msort_io().read(handle, at, size);
-        if (got <= 0) return false;
-        at += got;
-        size -= static_cast<uint32_t>(got);
-    }
-    return true;
+    return msort_whole(static_cast<char*>(buffer), size,
+                       [handle](char* at, uint32_t left) { return msort_io().read(handle, at, left); });
 }
 
 bool msort_write_full(int handle, const void* buffer, uint32_t size) {
-    const char* at = static_cast<const char*>(buffer);
-    while (size > 0) {
-        int32_t put = msort_io().write(handle, at, size);
-        if (put <= 0) return false;
-        at += put;
-        size -= static_cast<uint32_t>(put);
-    }
-    return true;
+    return msort_whole(static_cast<const char*>(buffer), size,
+                       [handle](const char* at, uint32_t left) { return msort_io().write(handle, at, left); });
 }
 
 uint16_t msort_random15() {
@@ -506,7 +491,7 @@ int sort_done(SortState& st) {
 // run file holds them all (no caller's file among them). As
 // msort_merge_ranges: 1, 0, or -1 to merge on one thread.
 int merge_in_ranges(SortState& st, int out_fd) {
-    RangeMerge merge{st.run_file.name, {}, st.record_size, st.cmp, st.key, st.work, st.work_size, true};
+    RangeMerge merge{st.run_file.name, {}, st.record_size, st.cmp, st.key, st.work, st.work_size};
     for (ListNode* node = st.runs.head; node; node = node->next) {
         const Subfile* s = subfile_of(node);
         if (s->borrowed) return -1;

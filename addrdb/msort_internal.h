@@ -16,6 +16,20 @@ constexpr uint32_t MSORT_WRITE_BLOCK = 1u << 20;
 // The file services installed (msort_set_io), else the default ones.
 const MsortIo& msort_io();
 
+// Calls transfer(at, left), which reads or writes up to `left` bytes at
+// `at` and says how many it did, until all `size` bytes are done. False
+// when a call fails or does nothing (an early end of file, a full disk).
+template <class Byte, class Transfer>
+bool msort_whole(Byte* buffer, uint32_t size, Transfer transfer) {
+    while (size > 0) {
+        int32_t done = transfer(buffer, size);
+        if (done <= 0) return false;
+        buffer += done;
+        size -= static_cast<uint32_t>(done);
+    }
+    return true;
+}
+
 // Reads exactly size bytes; false on an error or an early end of file.
 bool msort_read_full(int handle, void* buffer, uint32_t size);
 // Writes exactly size bytes; false when the file took fewer.
@@ -44,6 +58,14 @@ inline void msort_make_key(MsortKeyFn key, const char* record, uint64_t out[2]) 
     }
 }
 
+// A record with its key, as a merge's head; no record (NULL) stands for a
+// source with no more.
+inline KeyedRecord msort_keyed(MsortKeyFn key, const char* record) {
+    KeyedRecord k{{0, 0}, record};
+    if (record) msort_make_key(key, record, k.key);
+    return k;
+}
+
 // Room the sorting of runs reuses from run to run: the orders of two runs
 // (one sorted while the other is written) and one write block.
 struct SortScratch {
@@ -57,10 +79,7 @@ struct SortScratch {
 inline void msort_sort_keys(const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
                             MsortKeyFn key, std::vector<KeyedRecord>& order, std::vector<KeyedRecord>& spare) {
     order.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        order[i].record = records + static_cast<std::size_t>(i) * record_size;
-        msort_make_key(key, order[i].record, order[i].key);
-    }
+    for (uint32_t i = 0; i < n; ++i) order[i] = msort_keyed(key, records + static_cast<std::size_t>(i) * record_size);
     keyed_sort(order, spare, cmp, key != nullptr);
 }
 

@@ -15,15 +15,9 @@ constexpr unsigned MAX_MERGE_THREADS = 4;
 constexpr uint32_t SAMPLES_PER_RUN = 32;
 
 bool write_at_full(int fd, int32_t at, const char* block, uint32_t size) {
-    const MsortIo& io = msort_io();
-    while (size > 0) {
-        int32_t put = io.write_at(fd, at, block, size);
-        if (put <= 0) return false;
-        at += put;
-        block += put;
-        size -= static_cast<uint32_t>(put);
-    }
-    return true;
+    return msort_whole(block, size, [fd, at, block](const char* from, uint32_t left) {
+        return msort_io().write_at(fd, at + static_cast<int32_t>(from - block), from, left);
+    });
 }
 
 bool read_record(int handle, int32_t at, char* record, uint16_t size) {
@@ -87,7 +81,7 @@ struct Range {
 bool next_head(const RangeMerge& m, int handle, Part& p, uint32_t capacity, KeyedRecord& head) {
     const uint16_t rs = m.record_size;
     if (p.next >= p.buffered) {
-        head = KeyedRecord{{0, 0}, nullptr};
+        head = msort_keyed(m.key, nullptr);
         if (p.left == 0) return true;
         uint32_t take = std::min(capacity, p.left);
         if (msort_io().seek(handle, p.at, SEEK_SET) != p.at || !msort_read_full(handle, p.buffer, take * rs))
@@ -97,15 +91,14 @@ bool next_head(const RangeMerge& m, int handle, Part& p, uint32_t capacity, Keye
         p.buffered = take;
         p.next = 0;
     }
-    head.record = p.buffer + static_cast<std::size_t>(p.next) * rs;
-    msort_make_key(m.key, head.record, head.key);
+    head = msort_keyed(m.key, p.buffer + static_cast<std::size_t>(p.next) * rs);
     return true;
 }
 
 // Writes a merged block at its place and starts it on its way to the disk.
-bool write_block_at(const RangeMerge& m, int out_fd, int32_t at, const char* block, uint32_t size) {
+bool write_block_at(int out_fd, int32_t at, const char* block, uint32_t size) {
     if (!write_at_full(out_fd, at, block, size)) return false;
-    if (m.commit_early && msort_io().start_commit) msort_io().start_commit(out_fd);
+    if (msort_io().start_commit) msort_io().start_commit(out_fd);
     return true;
 }
 
@@ -127,7 +120,7 @@ bool merge_range(const RangeMerge& m, Range& r, int out_fd) {
     for (std::size_t i; (i = tree.champion()) != LoserTree::NONE;) {
         msort_copy_record(block.data() + static_cast<std::size_t>(pending) * rs, tree.champion_record(), rs);
         if (++pending == block_records) {
-            if (!write_block_at(m, out_fd, out_at, block.data(), pending * rs)) return false;
+            if (!write_block_at(out_fd, out_at, block.data(), pending * rs)) return false;
             out_at += static_cast<int32_t>(pending * rs);
             pending = 0;
         }
@@ -136,7 +129,7 @@ bool merge_range(const RangeMerge& m, Range& r, int out_fd) {
         if (!next_head(m, r.handle, r.parts[i], capacity, head)) return false;
         tree.replace_champion(head);
     }
-    return pending == 0 || write_block_at(m, out_fd, out_at, block.data(), pending * rs);
+    return pending == 0 || write_block_at(out_fd, out_at, block.data(), pending * rs);
 }
 
 // Cuts the runs into `count` ranges: each run's first index of each range.

@@ -25,10 +25,11 @@ struct RangeMerge {
     MsortKeyFn key;                // may be NULL
     char* room;                    // read-ahead room, shared out among the threads
     std::size_t room_size;
-    bool commit_early;             // start each written block on its way to the disk
 };
 
 // Merges into out_fd from its position, and leaves it after the records.
+// Each block written is started on its way to the disk (start_commit): the
+// output is the caller's, who commits it.
 // 1 merged; 0 failed (the output then holds an unspecified part); -1 not
 // tried (fewer than two threads or runs, no positioned writes, no handles
 // to spare): the caller merges on one thread.

@@ -151,15 +151,20 @@ int32_t read_file(int handle, void* buffer, uint32_t count) {
     }
 }
 
-int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
+
+// Writes count bytes through write_some(from, bytes, done), which writes
+// at `done` bytes into the file's part; a short write after some bytes is
+// reported as the bytes written, as DOS does.
+template <class WriteSome>
+int32_t write_all(const void* buffer, uint32_t count, WriteSome write_some) {
     const char* p = static_cast<const char*>(buffer);
     uint32_t done = 0;
     count = std::min<uint32_t>(count, 0x7FFFFFFF);
     while (done < count) {
-        ssize_t n = ::pwrite(handle, p + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t n = write_some(p + done, count - done, done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (done > 0) break;
+            if (done > 0) break;   // the caller sees fewer bytes
             set_error_from_host();
             return -1;
         }
@@ -170,21 +175,14 @@ int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t c
 }
 
 int32_t write_file(int handle, const void* buffer, uint32_t count) {
-    const char* p = static_cast<const char*>(buffer);
-    uint32_t done = 0;
-    count = std::min<uint32_t>(count, 0x7FFFFFFF);
-    while (done < count) {
-        ssize_t n = ::write(handle, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (done > 0) break;   // DOS reports the short write; the caller sees fewer bytes
-            set_error_from_host();
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return static_cast<int32_t>(done);
+    return write_all(buffer, count,
+                     [handle](const char* from, uint32_t bytes, uint32_t) { return ::write(handle, from, bytes); });
+}
+
+int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
+    return write_all(buffer, count, [handle, offset](const char* from, uint32_t bytes, uint32_t done) {
+        return ::pwrite(handle, from, bytes, static_cast<off_t>(offset + done));
+    });
 }
 
 int64_t seek_file(int handle, int64_t offset, int whence) {

@@ -7,6 +7,7 @@
 
 #include "configurator/cfgrec.h"
 #include "core/nds_attr.h"
+#include "tests/configurator/containers_network.h"
 #include "tests/core/nds_test_support.h"
 
 namespace {
@@ -113,17 +114,9 @@ TEST(ConfigRecordText, KeysAbsentFromTheTextLeaveTheirFields) {
     EXPECT_STREQ(r.domain, "kept");
 }
 
-const char* const kProfileNetwork = R"(tree T
-org ACME
-ou SALES.ACME
-ou EMPTY.ACME
-user ADMIN.ACME
-workstation context=ACME user=ADMIN.ACME
-)";
-
 class ConfigRecordNdsTest : public NdsTest {
 protected:
-    std::string fixture() const override { return kProfileNetwork; }
+    std::string fixture() const override { return kContainersNetwork; }
     static TreeItem container(const char* full_name) {
         TreeItem item{};
         item.object_class = TREE_CLASS_OU;
@@ -192,7 +185,7 @@ TEST_F(ConfigRecordNdsTest, MissingContainerWritesNothingAnywhere) {
 TEST_F(ConfigRecordNdsTest, LongStreamIsReadUpToItsLimit) {
     // A stream whose key line starts past the limit is not seen.
     std::string text = "[General]\r\n" + std::string(CFGREC_READ_MAX, ';') + "\r\nMHS enabled = Y\r\n";
-    use(std::string(kProfileNetwork) + "object \"Tandril Mail.SALES.ACME\" Profile \"Login Script=\"\n");
+    use(std::string(kContainersNetwork) + "object \"Tandril Mail.SALES.ACME\" Profile \"Login Script=\"\n");
     TreeItem sales = container("SALES.ACME");
     NWFILE_HANDLE stream = 0;
     NWDSContextHandle ctx = context_at("SALES.ACME");

@@ -18,6 +18,7 @@
 #include "configurator/cfgrec.h"
 #include "mailbox/program_settings.h"
 #include "test_support.h"
+#include "tests/configurator/containers_network.h"
 #include "tests/core/nds_test_support.h"
 #include "tests/winctl/dlg_run_script.h"
 
@@ -93,17 +94,9 @@ auto run_dialog(const char* caption, std::function<void(HWND)> steps, Command co
     return result;
 }
 
-const char* const kContainers = R"(tree T
-org ACME
-ou SALES.ACME
-ou EMPTY.ACME
-user ADMIN.ACME
-workstation context=ACME user=ADMIN.ACME
-)";
-
 class CommandDialogTest : public NdsTest {
 protected:
-    std::string fixture() const override { return kContainers; }
+    std::string fixture() const override { return kContainersNetwork; }
     void SetUp() override {
         NdsTest::SetUp();
         saved_settings_ = app_settings;
