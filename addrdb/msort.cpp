@@ -1,5 +1,6 @@
 // External merge sort: in-memory sort for records that fit the work buffer,
-// otherwise sorted runs, one after another in a temporary run file, merged
+// otherwise sorted runs, one after another in a temporary run file (one per
+// thread that cuts them, for a large sort), merged
 // into the output. The inputs are only read: msort_sort_to writes a separate
 // output, and the in-place msort_sort_file merges into a temporary file that
 // it copies back only once the merge is complete.
@@ -11,13 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "addrdb/keyed_sort.h"
 #include "addrdb/loser_tree.h"
+#include "addrdb/msort_cut.h"
 #include "addrdb/msort_internal.h"
 #include "addrdb/msort_threads.h"
 #include "core/list.h"
@@ -60,8 +60,8 @@ bool write_in_order(int fd, const std::vector<KeyedRecord>& order, uint16_t reco
 // Sorts n records and writes them to fd in order.
 bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
                   MsortKeyFn key, SortScratch& scratch) {
-    msort_sort_keys(records, n, record_size, cmp, key, scratch.order[0], scratch.spare);
-    return write_in_order(fd, scratch.order[0], record_size, scratch);
+    msort_sort_keys(records, n, record_size, cmp, key, scratch.order, scratch.spare);
+    return write_in_order(fd, scratch.order, record_size, scratch);
 }
 
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
@@ -76,8 +76,7 @@ struct SortState {
     bool read_ahead_in_work = false;  // the runs' read-ahead is carved from work
     SortScratch scratch;
     ListHeader runs{};
-    Subfile run_file{};       // the file that holds every run
-    bool run_file_live = false;
+    std::vector<Subfile> run_files;  // the files that hold the runs, each made and not yet removed
     Subfile output{};         // msort_sort_file's merged output
     bool output_live = false;
 };
@@ -134,6 +133,11 @@ void temp_file_discard(Subfile* s) {
     s->temp_token = -1;
 }
 
+void discard_run_files(SortState& st) {
+    for (Subfile& file : st.run_files) temp_file_discard(&file);
+    st.run_files.clear();
+}
+
 // Releases every resource still held and deletes every temporary file; the
 // sources have not been written at any point where this runs.
 int sort_fail(SortState& st) {
@@ -142,8 +146,7 @@ int sort_fail(SortState& st) {
     for (ListNode* node = st.runs.head; node; node = node->next)
         subfile_discard(subfile_of(node), !st.read_ahead_in_work);
     list_clear(&st.runs);
-    if (st.run_file_live) temp_file_discard(&st.run_file);
-    st.run_file_live = false;
+    discard_run_files(st);
     if (st.output_live) temp_file_discard(&st.output);
     st.output_live = false;
     return 0;
@@ -161,80 +164,54 @@ int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd
     return ok ? 1 : 0;
 }
 
-// Lists a run of the run file: n records from byte `start`.
-bool add_run(SortState& st, int32_t start, uint32_t n) {
+// Lists a run: n records from byte `start` of run file `file`.
+bool add_run(SortState& st, const RunSlice& slice) {
     Subfile run{};
-    std::memcpy(run.name, st.run_file.name, sizeof run.name);
+    std::memcpy(run.name, st.run_files[slice.file].name, sizeof run.name);
     run.fd = -1;
     run.temp_token = -1;
     run.ordinal = static_cast<uint32_t>(st.runs.count);
-    run.start = start;
-    run.limit = n;
+    run.start = slice.start;
+    run.limit = slice.count;
     return list_append(&st.runs, &run) != 0;
 }
 
-// Cuts the runs of a large sort while a helper thread sorts: run i's keys
-// are sorted there while this thread reads run i + 1 and then writes run i.
-// A second work buffer holds the run being read. 1 done, 0 failed, -1 not
-// tried (no memory for it): cut them one after another.
-int cut_runs_overlapped(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, bool& ok) {
-    char* other = static_cast<char*>(io().alloc(st.work_size));
-    if (!other) return -1;
-    char* buffers[2] = {st.work, other};
-    std::thread sorter;
-    auto sort_run = [&st, &buffers](uint32_t run, uint32_t n) {
-        msort_sort_keys(buffers[run % 2], n, st.record_size, st.cmp, st.key, st.scratch.order[run % 2],
-                        st.scratch.spare);
-    };
-    const uint32_t runs = (count - 1) / max_per_run + 1;
-    auto records_of = [&](uint32_t run) { return std::min(max_per_run, count - run * max_per_run); };
-    // Starts sorting a run's keys on the helper thread, or sorts them here
-    // when no thread is to be had.
-    auto start_sorting = [&](uint32_t run) {
-        try {
-            sorter = std::thread(sort_run, run, records_of(run));
-        } catch (const std::system_error&) {
-            sort_run(run, records_of(run));
-        }
-    };
-    bool failed = !chain_read(chain, buffers[0], records_of(0), st.record_size);
-    if (!failed) start_sorting(0);
-    for (uint32_t run = 0; !failed && ok && run < runs; ++run) {
-        if (run + 1 < runs && !chain_read(chain, buffers[(run + 1) % 2], records_of(run + 1), st.record_size))
-            failed = true;
-        if (sorter.joinable()) sorter.join();
-        if (failed) break;
-        if (run + 1 < runs) start_sorting(run + 1);
-        if (!write_in_order(st.run_file.fd, st.scratch.order[run % 2], st.record_size, st.scratch)) failed = true;
-        if (!add_run(st, static_cast<int32_t>(run * max_per_run * st.record_size), records_of(run))) ok = false;
-    }
-    if (sorter.joinable()) sorter.join();
-    io().release(other);
-    return failed ? 0 : 1;
+// Cuts a large sort's runs on several threads, each into a run file of its
+// own. 1 done, 0 failed, -1 not tried: cut them on this thread.
+int cut_in_parallel(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
+    if (count <= MSORT_MAX_COUNT) return -1;
+    ParallelCut cut{&chain.sources, count, max_per_run, st.record_size, st.cmp, st.key, st.work, st.work_size,
+                    &st.scratch};
+    std::vector<RunSlice> slices;
+    int done = msort_cut_parallel(cut, temp_dir, msort_threads(), st.run_files, slices);
+    if (done != 1) return done;
+    for (const RunSlice& slice : slices)
+        if (!add_run(st, slice)) return 0;
+    return 1;
 }
 
 // Cuts the records into consecutive sorted runs, in file order, written one
-// after another to one run file (a run of the 65520-byte buffer in one write).
+// after another to one run file (a run of the 65520-byte buffer in one write);
+// a large sort on several threads, into one run file each.
 bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_per_run, const char* temp_dir) {
     if (static_cast<uint64_t>(count) * st.record_size > static_cast<uint64_t>(INT32_MAX)) return false;
-    if (!msort_create_subfile(&st.run_file, temp_dir)) return false;
-    st.run_file_live = true;
-    bool ok = true;
-    int cut = count > MSORT_MAX_COUNT && count > max_per_run && msort_threads() > 1
-                  ? cut_runs_overlapped(st, chain, count, max_per_run, ok)
-                  : -1;
-    if (cut == 0) return false;
-    for (uint32_t first = 0; cut < 0 && ok && first < count; first += max_per_run) {
+    int parallel = cut_in_parallel(st, chain, count, max_per_run, temp_dir);
+    if (parallel >= 0) return parallel == 1;
+    Subfile file;
+    if (!msort_create_subfile(&file, temp_dir)) return false;
+    st.run_files.push_back(file);
+    Subfile& run_file = st.run_files.back();
+    for (uint32_t first = 0; first < count; first += max_per_run) {
         uint32_t n = std::min(count - first, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
-        if (!write_sorted(st.run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
-        if (!add_run(st, static_cast<int32_t>(first * st.record_size), n)) ok = false;
+        if (!write_sorted(run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
+        if (!add_run(st, RunSlice{0, static_cast<int32_t>(first * st.record_size), n})) return false;
     }
     // The merge opens the file again for each run.
-    io().close(st.run_file.fd);
-    st.run_file.fd = -1;
-    st.run_file.is_open = 0;
-    return ok;
+    io().close(run_file.fd);
+    run_file.fd = -1;
+    run_file.is_open = 0;
+    return true;
 }
 
 // Refills a run's read-ahead from its file position. Returns the records
@@ -394,6 +371,20 @@ bool msort_write_full(int handle, const void* buffer, uint32_t size) {
                        [handle](const char* at, uint32_t left) { return msort_io().write(handle, at, left); });
 }
 
+bool msort_read_at_full(int handle, int32_t at, void* buffer, uint32_t size) {
+    char* first = static_cast<char*>(buffer);
+    return msort_whole(first, size, [handle, at, first](char* to, uint32_t left) {
+        return msort_io().read_at(handle, at + static_cast<int32_t>(to - first), to, left);
+    });
+}
+
+bool msort_write_at_full(int handle, int32_t at, const void* buffer, uint32_t size) {
+    const char* first = static_cast<const char*>(buffer);
+    return msort_whole(first, size, [handle, at, first](const char* from, uint32_t left) {
+        return msort_io().write_at(handle, at + static_cast<int32_t>(from - first), from, left);
+    });
+}
+
 uint16_t msort_random15() {
     if (!g_random_seeded) {
         g_random_seeded = true;
@@ -482,22 +473,24 @@ int sort_done(SortState& st) {
     list_clear(&st.runs);
     if (st.work) io().release(st.work);
     st.work = nullptr;
-    if (st.run_file_live) temp_file_discard(&st.run_file);
-    st.run_file_live = false;
+    discard_run_files(st);
     return 1;
 }
 
 // Merges the runs on several threads, one range of keys each, when the
-// run file holds them all (no caller's file among them). As
+// run files hold them all (no caller's file among them). As
 // msort_merge_ranges: 1, 0, or -1 to merge on one thread.
 int merge_in_ranges(SortState& st, int out_fd) {
-    RangeMerge merge{st.run_file.name, {}, st.record_size, st.cmp, st.key, st.work, st.work_size};
+    if (st.run_files.empty() || !st.work) return -1;
+    RangeMerge merge{{}, {}, st.record_size, st.cmp, st.key, st.work, st.work_size};
+    for (const Subfile& file : st.run_files) merge.run_files.push_back(file.name);
     for (ListNode* node = st.runs.head; node; node = node->next) {
         const Subfile* s = subfile_of(node);
         if (s->borrowed) return -1;
-        merge.runs.push_back(RunSlice{s->start, s->limit});
+        auto file = std::find_if(st.run_files.begin(), st.run_files.end(),
+                                 [s](const Subfile& f) { return std::strcmp(f.name, s->name) == 0; });
+        merge.runs.push_back(RunSlice{static_cast<uint16_t>(file - st.run_files.begin()), s->start, s->limit});
     }
-    if (!st.run_file_live || !st.work) return -1;
     return msort_merge_ranges(merge, out_fd, msort_threads());
 }
 

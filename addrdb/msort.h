@@ -4,7 +4,8 @@
 // over it when complete. msort_sort_file sorts a file of the caller's own in
 // place. Records that fit the work buffer are sorted in memory; more are cut
 // into sorted runs, written one after another to a single run file in a
-// temporary directory, and merged.
+// temporary directory (a sort of more than MSORT_MAX_COUNT records cuts its
+// runs on several threads, into one run file each), and merged.
 #pragma once
 
 #include <cstddef>
@@ -46,14 +47,19 @@ struct MsortIo {
     // written, -1 on error. Set only by services that several threads may
     // call at once: a large merge then runs on several threads. May be NULL.
     int32_t (*write_at)(int handle, int32_t offset, const void* buffer, uint32_t size);
+    // Reads at a byte offset, leaving the handle's position alone; bytes
+    // read (0 at the end), -1 on error. Set, like write_at, only by services
+    // that several threads may call at once: a large sort then cuts its runs
+    // on several threads. May be NULL.
+    int32_t (*read_at)(int handle, int32_t offset, void* buffer, uint32_t size);
 };
 
 const MsortIo* msort_default_io();
 // Installs a set of file services; NULL restores the default.
 void msort_set_io(const MsortIo* io);
 
-// One run: a sorted slice of the run file (every run of a sort lives in one
-// file, one after another), or a caller's sorted file read as a run.
+// One run: a sorted slice of a run file (runs lie one after another in a
+// run file), or a caller's sorted file read as a run.
 struct Subfile {
     int fd;                  // this run's handle while it is open
     int16_t is_open;         // 1: open through the whole merge; 0: reopened for each refill

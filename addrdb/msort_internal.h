@@ -66,13 +66,27 @@ inline KeyedRecord msort_keyed(MsortKeyFn key, const char* record) {
     return k;
 }
 
-// Room the sorting of runs reuses from run to run: the orders of two runs
-// (one sorted while the other is written) and one write block.
+// Room the sorting of runs reuses from run to run: a run's order, the key
+// sort's working room and one write block.
 struct SortScratch {
-    std::vector<KeyedRecord> order[2];
+    std::vector<KeyedRecord> order;
     std::vector<KeyedRecord> spare;
     std::vector<char> block;
 };
+
+// One run: which of the sort's run files holds it, the byte offset of its
+// first record there, and its records.
+struct RunSlice {
+    uint16_t file;
+    int32_t start;
+    uint32_t count;
+};
+
+// Writes exactly size bytes at a byte offset (the services' write_at).
+bool msort_write_at_full(int handle, int32_t at, const void* buffer, uint32_t size);
+// Reads exactly size bytes at a byte offset (the services' read_at); false
+// on an error or an early end of file.
+bool msort_read_at_full(int handle, int32_t at, void* buffer, uint32_t size);
 
 // Orders n records by sorting their keys and addresses into `order`, each
 // record's key folded once. Equal records keep the order they came in.

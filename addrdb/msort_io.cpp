@@ -22,7 +22,7 @@ void release(void* block) { std::free(block); }
 
 const MsortIo kDosIo = {
     open_read, create_new, dos_read, dos_write, dos_seek, dos_close, dos_unlink, get_env, alloc, release,
-    dos_set_handle_count, dos_start_commit, dos_write_at,
+    dos_set_handle_count, dos_start_commit, dos_write_at, dos_read_at,
 };
 
 }  // namespace

@@ -56,8 +56,15 @@ void print_seconds_since(std::chrono::steady_clock::time_point start) {
     std::fprintf(stderr, "%.3f\n", took.count());
 }
 
-// The header and the records of the database, sorted, into a new file.
+// The header and the records of the database, sorted, into a new file, as
+// a sort program writes its output: left to the system to write to the disk
+// in its own time. (A builder commits its sorted file before it replaces
+// the database, so the sort starts the disk writes of a caller's output as
+// it goes; that is timed in the builder's step, build_sort.)
 int sort_into(const char* database, const char* output) {
+    static MsortIo uncommitted = *msort_default_io();
+    uncommitted.start_commit = nullptr;
+    msort_set_io(&uncommitted);
     auto start = std::chrono::steady_clock::now();
     int in = dos_open(database, DOS_OPEN_READ);
     int out = dos_open(output, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);

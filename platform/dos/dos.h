@@ -122,6 +122,9 @@ constexpr int DOS_SEEK_END = 2;
 int dos_open(const char* path, unsigned flags);               // handle, or -1
 int dos_close(int handle);
 int32_t dos_read(int handle, void* buffer, uint32_t count);   // bytes read, 0 at end, -1
+// Reads at a byte offset without using or moving the handle's position, so
+// that several threads may read parts of one file. Bytes read, 0 at end, -1.
+int32_t dos_read_at(int handle, int32_t offset, void* buffer, uint32_t count);
 int32_t dos_write(int handle, const void* buffer, uint32_t count);  // bytes written, -1
 // Writes at a byte offset without using or moving the handle's position, so
 // that several threads may write parts of one file. Bytes written, -1.

@@ -49,6 +49,15 @@ int32_t dos_read(int handle, void* buffer, uint32_t count) {
     return doshost::read_file(handle, buffer, count);
 }
 
+int32_t dos_read_at(int handle, int32_t offset, void* buffer, uint32_t count) {
+    if (offset < 0) {
+        dos_set_last_error(DOS_ERR_INVALID_FUNCTION);
+        return -1;
+    }
+    if (dos_fault_hit(DosCall::Read)) return -1;
+    return doshost::read_file_at(handle, offset, buffer, count);
+}
+
 int32_t dos_write(int handle, const void* buffer, uint32_t count) {
     if (dos_fault_hit(DosCall::Write)) return -1;
     return doshost::write_file(handle, buffer, count);

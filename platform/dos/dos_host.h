@@ -55,6 +55,7 @@ int close_file(int handle);
 // to end: a handle is closed only once nothing works on it any more.
 void end_background_commit(int handle);
 int32_t read_file(int handle, void* buffer, uint32_t count);
+int32_t read_file_at(int handle, int64_t offset, void* buffer, uint32_t count);
 int32_t write_file(int handle, const void* buffer, uint32_t count);
 int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count);
 int64_t seek_file(int handle, int64_t offset, int whence);

@@ -140,15 +140,27 @@ int close_file(int handle) {
     return 0;
 }
 
-int32_t read_file(int handle, void* buffer, uint32_t count) {
+// Reads once through read_some(bytes), again when a signal interrupted it.
+template <class ReadSome>
+int32_t read_once(uint32_t count, ReadSome read_some) {
     for (;;) {
-        ssize_t n = ::read(handle, buffer, std::min<uint32_t>(count, 0x7FFFFFFF));
+        ssize_t n = read_some(std::min<uint32_t>(count, 0x7FFFFFFF));
         if (n >= 0) return static_cast<int32_t>(n);
         if (errno == EINTR) continue;
         set_error_from_host();
         if (errno == EIO) dos_set_last_error(DOS_ERR_READ_FAULT);
         return -1;
     }
+}
+
+int32_t read_file(int handle, void* buffer, uint32_t count) {
+    return read_once(count, [handle, buffer](uint32_t bytes) { return ::read(handle, buffer, bytes); });
+}
+
+int32_t read_file_at(int handle, int64_t offset, void* buffer, uint32_t count) {
+    return read_once(count, [handle, offset, buffer](uint32_t bytes) {
+        return ::pread(handle, buffer, bytes, static_cast<off_t>(offset));
+    });
 }
 
 

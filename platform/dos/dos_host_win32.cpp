@@ -167,16 +167,36 @@ int32_t read_file(int handle, void* buffer, uint32_t count) {
     return n;
 }
 
-int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-    OVERLAPPED at = {};
+// The Win32 handle behind a handle and an OVERLAPPED that addresses
+// `offset`, for a transfer that leaves the handle's position alone.
+static bool positioned(int handle, int64_t offset, HANDLE& h, OVERLAPPED& at) {
+    h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    at = OVERLAPPED{};
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD written = 0;
-    if (h == INVALID_HANDLE_VALUE) {
-        dos_set_last_error(DOS_ERR_INVALID_HANDLE);
+    if (h != INVALID_HANDLE_VALUE) return true;
+    dos_set_last_error(DOS_ERR_INVALID_HANDLE);
+    return false;
+}
+
+int32_t read_file_at(int handle, int64_t offset, void* buffer, uint32_t count) {
+    HANDLE h;
+    OVERLAPPED at;
+    DWORD got = 0;
+    if (!positioned(handle, offset, h, at)) return -1;
+    if (!ReadFile(h, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &got, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+        set_win32_error();
         return -1;
     }
+    return static_cast<int32_t>(got);
+}
+
+int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
+    HANDLE h;
+    OVERLAPPED at;
+    DWORD written = 0;
+    if (!positioned(handle, offset, h, at)) return -1;
     if (!WriteFile(h, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &written, &at)) {
         set_win32_error();
         return -1;

@@ -86,4 +86,4 @@ void start_commit(int h) { base().start_commit(h); }
 
 const MsortIo RecordingIo::table = {open_read, create_new, read,    write,   seek,       close,
                                     remove_file, get_env,  alloc,   release, raise_limit,
-                                    start_commit, nullptr};  // not for threads: merges on one
+                                    start_commit, nullptr,   nullptr};  // not for threads: sorts on one

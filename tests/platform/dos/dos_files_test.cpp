@@ -41,6 +41,27 @@ TEST_F(DosFiles, CreateWriteReadSeekAndExclusiveCreate) {
     EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
 }
 
+// Positioned reads and writes leave the handle's position where it was:
+// several threads share one handle through them.
+TEST_F(DosFiles, PositionedReadsAndWritesLeaveThePositionAlone) {
+    int h = dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\AT.DAT", DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "0123456789", 10), 10);
+    EXPECT_EQ(dos_seek(h, 2, DOS_SEEK_SET), 2);
+    EXPECT_EQ(dos_write_at(h, 6, "ab", 2), 2);
+    char buf[8] = {};
+    EXPECT_EQ(dos_read_at(h, 5, buf, 4), 4);
+    EXPECT_STREQ(buf, "5ab8");
+    EXPECT_EQ(dos_read_at(h, 8, buf, sizeof buf), 2);   // as far as the end
+    EXPECT_EQ(dos_read_at(h, 10, buf, sizeof buf), 0);  // at the end
+    EXPECT_EQ(dos_read_at(h, -1, buf, 1), -1);
+    EXPECT_EQ(dos_write_at(h, -1, "x", 1), -1);
+    EXPECT_EQ(dos_seek(h, 0, DOS_SEEK_CUR), 2);
+    EXPECT_EQ(dos_read(h, buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "234");
+    EXPECT_EQ(dos_close(h), 0);
+}
+
 TEST_F(DosFiles, FileTimesRoundTripThroughDosWords) {
     int h = dos_open("SRV1/SYS:T.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
     ASSERT_GE(h, 0);
