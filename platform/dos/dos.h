@@ -127,7 +127,8 @@ int32_t dos_read(int handle, void* buffer, uint32_t count);   // bytes read, 0 a
 int32_t dos_read_at(int handle, int32_t offset, void* buffer, uint32_t count);
 int32_t dos_write(int handle, const void* buffer, uint32_t count);  // bytes written, -1
 // Writes at a byte offset without using or moving the handle's position, so
-// that several threads may write parts of one file. Bytes written, -1.
+// that several threads may write parts of one file (on a Windows host the
+// positioned reads and writes take turns). Bytes written, -1.
 int32_t dos_write_at(int handle, int32_t offset, const void* buffer, uint32_t count);
 int32_t dos_seek(int handle, int32_t offset, int whence);     // new position, or -1
 int32_t dos_handle_length(int handle);                        // length, or -1

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <io.h>
@@ -167,41 +168,43 @@ int32_t read_file(int handle, void* buffer, uint32_t count) {
     return n;
 }
 
-// The Win32 handle behind a handle and an OVERLAPPED that addresses
-// `offset`, for a transfer that leaves the handle's position alone.
-static bool positioned(int handle, int64_t offset, HANDLE& h, OVERLAPPED& at) {
-    h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-    at = OVERLAPPED{};
+// A transfer at `offset` through transfer(h, bytes, done, at). Windows moves
+// a handle's file pointer even for a transfer at a given offset, so the
+// pointer is put back after it; positioned transfers take turns, or one
+// thread could put back a pointer another had just moved.
+template <class Transfer>
+int32_t transfer_at(int handle, int64_t offset, uint32_t count, Transfer transfer) {
+    static std::mutex turns;
+    std::lock_guard<std::mutex> lock(turns);
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    LARGE_INTEGER zero = {}, position = {};
+    if (h == INVALID_HANDLE_VALUE || !SetFilePointerEx(h, zero, &position, FILE_CURRENT)) {
+        dos_set_last_error(DOS_ERR_INVALID_HANDLE);
+        return -1;
+    }
+    OVERLAPPED at = {};
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    if (h != INVALID_HANDLE_VALUE) return true;
-    dos_set_last_error(DOS_ERR_INVALID_HANDLE);
-    return false;
+    DWORD done = 0;
+    BOOL ok = transfer(h, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &done, &at);
+    DWORD error = ok ? 0 : GetLastError();
+    SetFilePointerEx(h, position, nullptr, FILE_BEGIN);
+    if (ok || error == ERROR_HANDLE_EOF) return static_cast<int32_t>(done);  // a read at the end reads 0
+    SetLastError(error);
+    set_win32_error();
+    return -1;
 }
 
 int32_t read_file_at(int handle, int64_t offset, void* buffer, uint32_t count) {
-    HANDLE h;
-    OVERLAPPED at;
-    DWORD got = 0;
-    if (!positioned(handle, offset, h, at)) return -1;
-    if (!ReadFile(h, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &got, &at)) {
-        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-        set_win32_error();
-        return -1;
-    }
-    return static_cast<int32_t>(got);
+    return transfer_at(handle, offset, count, [buffer](HANDLE h, DWORD bytes, DWORD* done, OVERLAPPED* at) {
+        return ReadFile(h, buffer, bytes, done, at);
+    });
 }
 
 int32_t write_file_at(int handle, int64_t offset, const void* buffer, uint32_t count) {
-    HANDLE h;
-    OVERLAPPED at;
-    DWORD written = 0;
-    if (!positioned(handle, offset, h, at)) return -1;
-    if (!WriteFile(h, buffer, count > 0x7FFFFFFF ? 0x7FFFFFFF : count, &written, &at)) {
-        set_win32_error();
-        return -1;
-    }
-    return static_cast<int32_t>(written);
+    return transfer_at(handle, offset, count, [buffer](HANDLE h, DWORD bytes, DWORD* done, OVERLAPPED* at) {
+        return WriteFile(h, buffer, bytes, done, at);
+    });
 }
 
 int32_t write_file(int handle, const void* buffer, uint32_t count) {
