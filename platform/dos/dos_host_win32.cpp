@@ -96,9 +96,40 @@ bool stat_path(const std::string& path, Entry& out) {
     return true;
 }
 
+// The path Windows reaches when it opens `path`, links followed, without a
+// trailing separator; empty when it cannot tell.
+static std::string final_path(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    char buffer[4 * MAX_PATH];
+    DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof buffer) return std::string();
+    std::string reached(buffer, n);
+    while (!reached.empty() && reached.back() == '\\') reached.pop_back();
+    return reached;
+}
+
+// Wine shows a link to a directory as a reparse point, but a link to a file
+// as the file it leads to: such a file is found elsewhere than in its own
+// directory under its own name. A host that cannot say where a file lies
+// (no final names) is taken at its word.
+static bool is_file_link(const std::string& path) {
+    std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos || slash + 1 == path.size()) return false;
+    std::string dir = path.substr(0, slash);
+    if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+    std::string file = final_path(path), reached_dir = final_path(dir);
+    if (file.empty() || reached_dir.empty()) return false;
+    return _stricmp(file.c_str(), (reached_dir + "\\" + path.substr(slash + 1)).c_str()) != 0;
+}
+
 bool is_link(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && is_file_link(path);
 }
 
 bool is_directory(const std::string& path) {
@@ -122,7 +153,8 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         entry.name = fd.cFileName;
         uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
-        entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                        (!entry.is_dir && is_file_link(join(dir.empty() ? "." : dir, fd.cFileName)));
         out.push_back(std::move(entry));
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -132,6 +164,28 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
 std::string find_name_nocase(const std::string& dir, const std::string& name) {
     // Windows file names are matched without regard to case already.
     return GetFileAttributesA(join(dir, name).c_str()) != INVALID_FILE_ATTRIBUTES ? name : std::string();
+}
+
+// Opens a file, creating it when there is none. Wine hides a link that
+// leads to nothing, and creating a file through one would make the file it
+// leads to, wherever that is: a new file is made only where nothing at all
+// stands; a name that exists but cannot be opened is such a link.
+static int open_or_create(const std::string& path, int flags) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = _open(path.c_str(), flags | _O_EXCL, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+        fd = _open(path.c_str(), flags & ~_O_CREAT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) return fd;
+        if (errno != ENOENT) break;
+        if (attempt > 0) {  // it stands, yet leads nowhere
+            dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+            return -1;
+        }
+        // Gone between the two calls, or a link to nothing: once more.
+    }
+    set_error_from_host();
+    return -1;
 }
 
 int open_file(const std::string& path, unsigned dos_flags) {
@@ -149,6 +203,7 @@ int open_file(const std::string& path, unsigned dos_flags) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;
     }
+    if ((flags & _O_CREAT) && !(flags & _O_EXCL)) return open_or_create(path, flags);
     int fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) set_error_from_host();
     return fd;

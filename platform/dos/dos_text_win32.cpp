@@ -12,6 +12,14 @@
 FILE* dos_fopen(const char* path, const char* mode) {
     std::string host;
     if (!doshost::fopen_target(path, mode, host)) return nullptr;
+    if (mode[0] != 'r') {
+        // Made (or found) through the file services first, which refuse a
+        // name that leads nowhere: the run time would create whatever such
+        // a link leads to.
+        int fd = doshost::open_file(host, DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+        if (fd < 0) return nullptr;
+        doshost::close_file(fd);
+    }
     std::string std_mode(1, mode[0]);
     if (std::strchr(mode, '+')) std_mode += '+';
     std_mode += std::strchr(mode, 'b') ? 'b' : 't';

@@ -1,13 +1,60 @@
 // Symbolic links inside a volume are not followed: reads, writes, directory
 // making and listings through one are refused, so nothing a program does on
 // the network reaches the host files around it. Host paths keep their links.
+// The Windows build runs the same cases under Wine, where the links are the
+// host's own, made by its ln.
 #include "dos_test_env.h"
 
 #include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// The host's name of a Windows path, through Wine's own export; empty
+// outside Wine.
+std::string unix_name(const std::string& windows_path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto to_unix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (!to_unix) return std::string();
+    std::wstring wide(windows_path.begin(), windows_path.end());
+    char* name = to_unix(wide.c_str());
+    if (!name) return std::string();
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Under Wine a Windows program may start a host program: the host's ln
+// makes the link, as the POSIX build's tests make theirs.
+bool make_link(const std::string& target, const std::string& link) {
+    std::string from = unix_name(target), at = unix_name(link);
+    if (from.empty() || at.empty()) return false;
+    std::string command = "Z:\\bin\\ln -s \"" + from + "\" \"" + at + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;  // Wine gives no exit code of a host program: the fixture looks at the links
+}
+#else
+bool make_link(const std::string& target, const std::string& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+}
+#endif
 
 class DosLinks : public DosNetworkTest {
 protected:
@@ -16,9 +63,14 @@ protected:
         mkdirs("volumes/SRV1/SYS/USERS/JOE");
         outside_ = mkdirs("outside");
         testsupport::write_file(outside_ + "/SECRET.TXT", "host file");
-        fs::create_directory_symlink(outside_, host("volumes/SRV1/SYS/USERS/LINKED"));
-        fs::create_symlink(outside_ + "/SECRET.TXT", host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR"));
-        fs::create_symlink(outside_ + "/NEW.TXT", host("volumes/SRV1/SYS/USERS/JOE/DANGLING.KTR"));
+        if (!make_link(outside_, host("volumes/SRV1/SYS/USERS/LINKED")) ||
+            !make_link(outside_ + "/SECRET.TXT", host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR")) ||
+            !make_link(outside_ + "/NEW.TXT", host("volumes/SRV1/SYS/USERS/JOE/DANGLING.KTR")))
+            GTEST_SKIP() << "no symbolic links here";
+#ifdef _WIN32
+        DWORD linked = GetFileAttributesA(host("volumes/SRV1/SYS/USERS/LINKED").c_str());
+        if (linked == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "the host's ln made no link";
+#endif
         testsupport::write_file(host("volumes/SRV1/SYS/USERS/JOE/A.TXT"), "a");
     }
     // What the outside directory holds afterwards: it must stay as it was.
@@ -61,7 +113,9 @@ TEST_F(DosLinks, ReadsWritesAndDirectoriesThroughALinkAreRefused) {
     }
     EXPECT_EQ(outside_names(), std::vector<std::string>{"SECRET.TXT"});
     EXPECT_EQ(testsupport::read_file(outside_ + "/SECRET.TXT"), "host file");
+#ifndef _WIN32  // Wine shows a link to a file as the file itself
     EXPECT_TRUE(fs::is_symlink(host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR")));
+#endif
     EXPECT_TRUE(fs::exists(host("volumes/SRV1/SYS/USERS/JOE/A.TXT")));
 }
 
