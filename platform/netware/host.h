@@ -69,6 +69,9 @@ bool rename_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 // Process id, for unique temporary names.
 long process_id();
+// Whether the process with this id has ended (false while it runs, or when
+// the host cannot tell).
+bool process_ended(long pid);
 
 // Seconds since 1970.
 int64_t now_seconds();

@@ -1,12 +1,12 @@
 // POSIX host services for the network store: atomic replacement by rename,
 // flock on one lock file, and file descriptors for stream attributes.
 #include "platform/netware/host.h"
+#include "platform/netware/dead_temps.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,32 +39,6 @@ bool write_all(int fd, const char* data, size_t size) {
 // outermost StoreLock takes and releases it.
 int lock_fd = -1;
 int lock_depth = 0;
-
-// A writer killed between writing its temporary file and renaming it
-// leaves "<record>.tmp<pid>". Writers of records hold the store lock, so
-// under it such a file of a process that no longer runs is a leftover: the
-// first write into a directory in each process clears them.
-bool temp_of_dead_writer(const std::string& name) {
-    size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at + 4 >= name.size()) return false;
-    long pid = 0;
-    for (size_t i = at + 4; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return false;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-void clear_dead_temps(const std::string& dir) {
-    static std::set<std::string> cleared;
-    if (!lock_held_here() || !cleared.insert(dir).second) return;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (temp_of_dead_writer(name)) ::unlink(it->path().c_str());
-    }
-}
 
 }  // namespace
 
@@ -218,6 +192,8 @@ bool rename_file(const std::string& from, const std::string& to) { return ::rena
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 long process_id() { return static_cast<long>(::getpid()); }
+
+bool process_ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

@@ -3,6 +3,7 @@
 // handles that share delete access, so that a value can be replaced while a
 // reader has it open, as on POSIX.
 #include "platform/netware/host.h"
+#include "platform/netware/dead_temps.h"
 
 #include <windows.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <set>
 
 namespace nwhost {
 
@@ -40,36 +40,6 @@ bool write_all(HANDLE file, const char* data, size_t size) {
 // releases the lock.
 HANDLE lock_file = INVALID_HANDLE_VALUE;
 int lock_depth = 0;
-
-// A writer killed before renaming its temporary file leaves
-// "<record>.tmp<pid>"; under the store lock such a file of a process that no
-// longer runs is a leftover, cleared by the first write into its directory.
-bool temp_of_dead_writer(const std::string& name) {
-    size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at + 4 >= name.size()) return false;
-    unsigned long pid = 0;
-    for (size_t i = at + 4; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return false;
-        pid = pid * 10 + static_cast<unsigned long>(name[i] - '0');
-    }
-    if (pid == 0 || pid == GetCurrentProcessId()) return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process) {
-        CloseHandle(process);
-        return false;
-    }
-    return GetLastError() == ERROR_INVALID_PARAMETER;
-}
-
-void clear_dead_temps(const std::string& dir) {
-    static std::set<std::string> cleared;
-    if (lock_depth == 0 || !cleared.insert(dir).second) return;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (temp_of_dead_writer(name)) DeleteFileA(it->path().string().c_str());
-    }
-}
 
 }  // namespace
 
@@ -202,6 +172,16 @@ bool rename_file(const std::string& from, const std::string& to) {
 bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool process_ended(long pid) {
+    if (pid <= 0) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process) {
+        CloseHandle(process);
+        return false;
+    }
+    return GetLastError() == ERROR_INVALID_PARAMETER;
+}
 
 int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

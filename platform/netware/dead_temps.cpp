@@ -1,0 +1,35 @@
+#include "platform/netware/dead_temps.h"
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "platform/netware/host.h"
+
+namespace nwhost {
+
+long temp_writer_pid(const std::string& name) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at + 4 >= name.size()) return 0;
+    long pid = 0;
+    for (size_t i = at + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+void clear_dead_temps(const std::string& dir) {
+    static std::set<std::string> cleared;
+    if (!lock_held_here() || !cleared.insert(dir).second) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        long pid = temp_writer_pid(it->path().filename().string());
+        if (pid > 0 && pid != process_id() && process_ended(pid)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+}  // namespace nwhost

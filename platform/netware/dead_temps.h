@@ -1,0 +1,19 @@
+// Leftovers of killed store writers: a writer killed between writing its
+// temporary file and renaming it leaves "<record>.tmp<pid>".
+#pragma once
+
+#include <string>
+
+namespace nwhost {
+
+// The writer's process id in a temporary file's name, or 0 when the name is
+// not one of a writer's temporary files.
+long temp_writer_pid(const std::string& name);
+
+// Removes the temporary files in dir of writers that no longer run. Writers
+// of records hold the store lock, so under it such a file is a leftover;
+// the first write into a directory in each process clears them (nothing
+// happens without the lock held).
+void clear_dead_temps(const std::string& dir);
+
+}  // namespace nwhost
