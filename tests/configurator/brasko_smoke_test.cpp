@@ -1,7 +1,9 @@
 // BRASKO.EXE as a separate process over the demo network: it starts, shows
 // the welcome on its first run, makes the mailboxes of the selected
 // organization when sent the command, shows the lines in its pane, and on
-// Exit writes BRASKO.INI beside itself.
+// Exit writes BRASKO.INI beside itself. With a 3D-controls library beside
+// it, it registers with the library, turns on its automatic subclassing and
+// unregisters on Exit.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -140,5 +142,33 @@ TEST(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     for (const char* key : {"[Global Settings]", "Use LDAP Synonyms=Y", "Recurse contexts=Y", "Rights group=[Root]",
                             "Window state=", "Message mode=1"})
         EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
+    _putenv_s("NWNET", "");
+}
+
+TEST(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {
+    testsupport::TempDir dir;
+    const std::string net = dir.file("net");
+    _putenv_s("NWNET", net.c_str());
+    nwsim_client_reset();
+    ASSERT_EQ(nwnet::fixture_apply(nwnet::demo_fixture(), "demo"), "");
+
+    const std::string program_dir = dir.file("program");
+    std::filesystem::create_directories(program_dir);
+    const std::string program = program_dir + "\\BRASKO.EXE";
+    ASSERT_TRUE(CopyFileA(testsupport::bin_path("BRASKO.EXE").c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(CTL3D_STUB, (program_dir + "\\CTL3DV2.DLL").c_str(), FALSE)) << CTL3D_STUB;
+    // Settings saved before: no welcome, straight to the main window.
+    testsupport::write_file(program_dir + "/BRASKO.INI", "[Global Settings]\r\nMessage mode=1\r\n");
+
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_TRUE(brasko.started());
+    HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
+    ASSERT_NE(main_window, nullptr);
+    ASSERT_TRUE(wait_until_enabled(main_window, kStartLimitMs));
+    PostMessageA(main_window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+
+    // Its dialogs are subclassed by the library's automatic subclassing.
+    EXPECT_EQ(testsupport::read_file(program_dir + "/CTL3D.LOG"), "Ctl3dRegister\nCtl3dAutoSubclass\nCtl3dUnregister\n");
     _putenv_s("NWNET", "");
 }
