@@ -113,16 +113,21 @@ static std::string final_path(const std::string& path) {
 
 // Wine shows a link to a directory as a reparse point, but a link to a file
 // as the file it leads to: such a file is found elsewhere than in its own
-// directory under its own name. A host that cannot say where a file lies
-// (no final names) is taken at its word.
+// directory (which Windows reaches as reached_dir) under its own name. A
+// host that cannot say where a file lies (no final names) is taken at its
+// word.
+static bool is_file_link(const std::string& reached_dir, const std::string& name, const std::string& path) {
+    std::string file = final_path(path);
+    if (file.empty() || reached_dir.empty()) return false;
+    return _stricmp(file.c_str(), (reached_dir + "\\" + name).c_str()) != 0;
+}
+
 static bool is_file_link(const std::string& path) {
     std::size_t slash = path.find_last_of("\\/");
     if (slash == std::string::npos || slash + 1 == path.size()) return false;
     std::string dir = path.substr(0, slash);
     if (dir.size() == 2 && dir[1] == ':') dir += '\\';
-    std::string file = final_path(path), reached_dir = final_path(dir);
-    if (file.empty() || reached_dir.empty()) return false;
-    return _stricmp(file.c_str(), (reached_dir + "\\" + path.substr(slash + 1)).c_str()) != 0;
+    return is_file_link(final_path(dir), path.substr(slash + 1), path);
 }
 
 bool is_link(const std::string& path) {
@@ -147,6 +152,7 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
         return false;
     }
+    const std::string reached_dir = final_path(dir.empty() ? "." : dir);
     do {
         if (fd.cFileName[0] == '.') continue;
         Entry entry;
@@ -154,7 +160,8 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
         entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-                        (!entry.is_dir && is_file_link(join(dir.empty() ? "." : dir, fd.cFileName)));
+                        (!entry.is_dir &&
+                         is_file_link(reached_dir, fd.cFileName, join(dir.empty() ? "." : dir, fd.cFileName)));
         out.push_back(std::move(entry));
     } while (FindNextFileA(h, &fd));
     FindClose(h);
