@@ -51,19 +51,6 @@ int32_t read_some(int handle, void* buffer, uint32_t size) {
     return static_cast<int32_t>(total);
 }
 
-// Writes the records of order to fd in that order.
-bool write_in_order(int fd, const std::vector<KeyedRecord>& order, uint16_t record_size, SortScratch& scratch) {
-    return msort_put_in_order(order, record_size, scratch.block,
-                              [fd](const char* block, uint32_t bytes) { return write_full(fd, block, bytes); });
-}
-
-// Sorts n records and writes them to fd in order.
-bool write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
-                  MsortKeyFn key, SortScratch& scratch) {
-    msort_sort_keys(records, n, record_size, cmp, key, scratch.order, scratch.spare);
-    return write_in_order(fd, scratch.order, record_size, scratch);
-}
-
 Subfile* subfile_of(ListNode* node) { return static_cast<Subfile*>(node->data); }
 
 // Everything one sort holds, released once by sort_fail or at the end.
@@ -157,7 +144,7 @@ int sort_fail(SortState& st) {
 int sort_in_memory(SortState& st, SourceChain& chain, uint32_t count, int out_fd, int32_t out_offset) {
     bool ok = chain_read(chain, st.work, count, st.record_size) &&
               (out_offset < 0 || io().seek(out_fd, out_offset, SEEK_SET) == out_offset) &&
-              write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key, st.scratch);
+              msort_write_sorted(out_fd, st.work, count, st.record_size, st.cmp, st.key, st.scratch);
     io().release(st.work);
     st.work = nullptr;
     list_clear(&st.runs);
@@ -204,7 +191,7 @@ bool make_runs(SortState& st, SourceChain& chain, uint32_t count, uint32_t max_p
     for (uint32_t first = 0; first < count; first += max_per_run) {
         uint32_t n = std::min(count - first, max_per_run);
         if (!chain_read(chain, st.work, n, st.record_size)) return false;
-        if (!write_sorted(run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
+        if (!msort_write_sorted(run_file.fd, st.work, n, st.record_size, st.cmp, st.key, st.scratch)) return false;
         if (!add_run(st, RunSlice{0, static_cast<int32_t>(first * st.record_size), n})) return false;
     }
     // The merge opens the file again for each run.

@@ -48,14 +48,8 @@ void cut_runs(const ParallelCut& c, Cutter& w, std::atomic<uint32_t>& next, std:
     const uint32_t run_count = static_cast<uint32_t>(runs.size());
     for (uint32_t r; !failed.load() && (r = next.fetch_add(1)) < run_count;) {
         uint32_t n = std::min(c.max_per_run, c.count - r * c.max_per_run);
-        bool ok = read_records_at(*c.sources, static_cast<uint64_t>(r) * c.max_per_run, n, rs, w.work);
-        if (ok) {
-            msort_sort_keys(w.work, n, rs, c.cmp, c.key, w.scratch->order, w.scratch->spare);
-            ok = msort_put_in_order(w.scratch->order, rs, w.scratch->block, [&w](const char* block, uint32_t bytes) {
-                return msort_write_full(w.fd, block, bytes);
-            });
-        }
-        if (!ok) {
+        if (!read_records_at(*c.sources, static_cast<uint64_t>(r) * c.max_per_run, n, rs, w.work) ||
+            !msort_write_sorted(w.fd, w.work, n, rs, c.cmp, c.key, *w.scratch)) {
             failed.store(true);
             return;
         }

@@ -88,21 +88,18 @@ bool msort_write_at_full(int handle, int32_t at, const void* buffer, uint32_t si
 // on an error or an early end of file.
 bool msort_read_at_full(int handle, int32_t at, void* buffer, uint32_t size);
 
-// Orders n records by sorting their keys and addresses into `order`, each
-// record's key folded once. Equal records keep the order they came in.
-inline void msort_sort_keys(const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
-                            MsortKeyFn key, std::vector<KeyedRecord>& order, std::vector<KeyedRecord>& spare) {
+// Sorts n records and writes them to fd in order, a write block at a time.
+// Each record's key is folded once; the keys and addresses are sorted in
+// the scratch's order, and equal records keep the order they came in.
+// False when a write fails.
+inline bool msort_write_sorted(int fd, const char* records, uint32_t n, uint16_t record_size, RecordComparator cmp,
+                               MsortKeyFn key, SortScratch& scratch) {
+    std::vector<KeyedRecord>& order = scratch.order;
     order.resize(n);
     for (uint32_t i = 0; i < n; ++i) order[i] = msort_keyed(key, records + static_cast<std::size_t>(i) * record_size);
-    keyed_sort(order, spare, cmp, key != nullptr);
-}
+    keyed_sort(order, scratch.spare, cmp, key != nullptr);
 
-// Hands the records of `order` to put(block, bytes) in that order, copied
-// into `block` at most a write block at a time. False when put fails.
-template <class Put>
-bool msort_put_in_order(const std::vector<KeyedRecord>& order, uint16_t record_size, std::vector<char>& block,
-                        Put put) {
-    const uint32_t n = static_cast<uint32_t>(order.size());
+    std::vector<char>& block = scratch.block;
     const uint32_t block_records = std::max<uint32_t>(1, std::min<uint32_t>(n, MSORT_WRITE_BLOCK / record_size));
     if (block.size() < static_cast<std::size_t>(block_records) * record_size)
         block.resize(static_cast<std::size_t>(block_records) * record_size);
@@ -115,7 +112,7 @@ bool msort_put_in_order(const std::vector<KeyedRecord>& order, uint16_t record_s
             msort_copy_record(block.data() + static_cast<std::size_t>(i) * record_size, order[done + i].record,
                               record_size);
         }
-        if (!put(block.data(), take * record_size)) return false;
+        if (!msort_write_full(fd, block.data(), take * record_size)) return false;
         done += take;
     }
     return true;

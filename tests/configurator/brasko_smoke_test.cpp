@@ -95,19 +95,28 @@ private:
     bool started_ = false;
 };
 
-}  // namespace
+// The demo network in NWNET, and a copy of BRASKO.EXE in a directory of
+// its own, where it keeps its settings.
+class BraskoSmoke : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _putenv_s("NWNET", net.c_str());
+        nwsim_client_reset();
+        ASSERT_EQ(nwnet::fixture_apply(nwnet::demo_fixture(), "demo"), "");
+        std::filesystem::create_directories(program_dir);
+        ASSERT_TRUE(CopyFileA(testsupport::bin_path("BRASKO.EXE").c_str(), program.c_str(), FALSE));
+    }
+    void TearDown() override { _putenv_s("NWNET", ""); }
 
-TEST(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     testsupport::TempDir dir;
     const std::string net = dir.file("net");
-    _putenv_s("NWNET", net.c_str());
-    nwsim_client_reset();
-    ASSERT_EQ(nwnet::fixture_apply(nwnet::demo_fixture(), "demo"), "");
-
     const std::string program_dir = dir.file("program");
-    std::filesystem::create_directories(program_dir);
     const std::string program = program_dir + "\\BRASKO.EXE";
-    ASSERT_TRUE(CopyFileA(testsupport::bin_path("BRASKO.EXE").c_str(), program.c_str(), FALSE));
+};
+
+}  // namespace
+
+TEST_F(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     testsupport::write_file(program_dir + "/QZXFDFLT.INI", kTemplate);
 
     BraskoProcess brasko(program, program_dir);
@@ -142,20 +151,9 @@ TEST(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     for (const char* key : {"[Global Settings]", "Use LDAP Synonyms=Y", "Recurse contexts=Y", "Rights group=[Root]",
                             "Window state=", "Message mode=1"})
         EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
-    _putenv_s("NWNET", "");
 }
 
-TEST(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {
-    testsupport::TempDir dir;
-    const std::string net = dir.file("net");
-    _putenv_s("NWNET", net.c_str());
-    nwsim_client_reset();
-    ASSERT_EQ(nwnet::fixture_apply(nwnet::demo_fixture(), "demo"), "");
-
-    const std::string program_dir = dir.file("program");
-    std::filesystem::create_directories(program_dir);
-    const std::string program = program_dir + "\\BRASKO.EXE";
-    ASSERT_TRUE(CopyFileA(testsupport::bin_path("BRASKO.EXE").c_str(), program.c_str(), FALSE));
+TEST_F(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {
     ASSERT_TRUE(CopyFileA(CTL3D_STUB, (program_dir + "\\CTL3DV2.DLL").c_str(), FALSE)) << CTL3D_STUB;
     // Settings saved before: no welcome, straight to the main window.
     testsupport::write_file(program_dir + "/BRASKO.INI", "[Global Settings]\r\nMessage mode=1\r\n");
@@ -169,6 +167,6 @@ TEST(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {
     EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
 
     // Its dialogs are subclassed by the library's automatic subclassing.
-    EXPECT_EQ(testsupport::read_file(program_dir + "/CTL3D.LOG"), "Ctl3dRegister\nCtl3dAutoSubclass\nCtl3dUnregister\n");
-    _putenv_s("NWNET", "");
+    EXPECT_EQ(testsupport::read_file(program_dir + "/CTL3D.LOG"),
+              "Ctl3dRegister\nCtl3dAutoSubclass\nCtl3dUnregister\n");
 }
