@@ -9,7 +9,7 @@
 #include "core/nds_home.h"
 #include "core/nds_list.h"
 #include "core/text.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

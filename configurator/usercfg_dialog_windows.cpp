@@ -6,7 +6,7 @@
 
 #include "configurator/app_hooks.h"
 #include "core/fsys.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/mbox_constants.h"
 #include "mailbox/program_settings.h"
 #include "mailbox/tree_calls.h"

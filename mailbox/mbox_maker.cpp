@@ -16,7 +16,7 @@
 
 #ifndef MBOX_BUILD_ORNELL
 #include "core/fsys.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/program_settings.h"
 #endif
 

@@ -9,7 +9,7 @@
 #include "core/fsys.h"
 #include "core/nds_home.h"
 #include "core/txt.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/mail_files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/nds_home.h"
 #include "core/text.h"
 #include "core/txt.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/mbox_constants.h"
 #include "platform/dos/dos.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/mbox_maker.h"
 #include "mailbox/program_settings.h"
 #include "platform/netware/nwnet_dump.h"

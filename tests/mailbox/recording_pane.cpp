@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/tree_calls.h"
 
 RecordingPane& recording_pane() {
