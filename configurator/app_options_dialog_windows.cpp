@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "mailbox/mbox_constants.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 struct RightsBox {

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "mailbox/program_supply.h"
-#include "mailbox/program_settings.h"
 
 // Size of the pane's format and conversion buffers (255 characters and the NUL).
 constexpr size_t APP_PANE_TEXT_SIZE = 256;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

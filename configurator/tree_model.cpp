@@ -153,7 +153,3 @@ int16_t tree_free(TreeList* list) {
     list_clear(list);
     return 1;
 }
-
-int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
-    return nds_get_mailbox_path(item->full_name, out, size, 1);
-}

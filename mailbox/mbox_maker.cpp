@@ -17,7 +17,6 @@
 #ifndef MBOX_BUILD_ORNELL
 #include "core/fsys.h"
 #include "mailbox/program_supply.h"
-#include "mailbox/program_settings.h"
 #endif
 
 namespace {

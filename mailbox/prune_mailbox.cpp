@@ -9,9 +9,8 @@
 
 #include "core/fsys.h"
 #include "core/txt.h"
-#include "mailbox/program_supply.h"
 #include "mailbox/mail_files.h"
-#include "mailbox/tree_calls.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/fsys.h"
 #include "core/nds_home.h"
 #include "core/txt.h"
-#include "mailbox/program_supply.h"
 #include "mailbox/mail_files.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

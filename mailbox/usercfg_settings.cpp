@@ -12,8 +12,8 @@
 #include "core/nds_home.h"
 #include "core/text.h"
 #include "core/txt.h"
-#include "mailbox/program_supply.h"
 #include "mailbox/mbox_constants.h"
+#include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"
 
 namespace {
