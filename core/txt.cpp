@@ -62,7 +62,7 @@ int32_t txt_dos_datetime_to_time(uint16_t date, uint16_t time) {
 }
 
 void txt_packed_now(PackedDate* out) {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = dos_time_now();
     std::tm tm{};
     if (const std::tm* local = std::localtime(&now)) tm = *local;
     out->year = static_cast<uint8_t>(tm.tm_year % 100);
