@@ -8,7 +8,7 @@
 
 #include "core/nds_home.h"
 #include "core/nds_list.h"
-#include "core/text.h"
+#include "core/text_tokens.h"
 #include "mailbox/program_supply.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// String, date and size helpers (see txt.h); the Windows row painter is in
-// txt_windows.cpp.
-#include "core/txt.h"
+// String, date and size helpers (see txt_strings.h); the Windows row painter is in
+// txt_row_windows.cpp.
+#include "core/txt_strings.h"
 #include "platform/dos/dos.h"
 
 #include <cctype>
