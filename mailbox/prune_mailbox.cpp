@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/fsys.h"
+#include "core/txt_dates.h"
 #include "core/txt_strings.h"
 #include "mailbox/mail_files.h"
 #include "mailbox/program_supply.h"

@@ -8,7 +8,7 @@
 
 #include "core/fsys.h"
 #include "core/nds_home.h"
-#include "core/txt_strings.h"
+#include "core/txt_dates.h"
 #include "mailbox/mail_files.h"
 #include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"

@@ -1,5 +1,6 @@
 // String, date and size helpers: trimming, DOS dates across the epoch's
 // limits, packed dates, size formats and the INI section reader.
+#include "core/txt_dates.h"
 #include "core/txt_strings.h"
 #include "platform/dos/dos.h"
 #include "tests/platform/dos/dos_test_env.h"
