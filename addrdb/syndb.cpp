@@ -142,6 +142,9 @@ SyndbOpenResult syndb_open_database(const char* name, const char* product, const
             std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", name);
             return SYNDB_NOT_DATABASE;
         }
+        // Under the lock no other builder writes beside this database: what
+        // is there and not held is a killed run's.
+        addrdb_clear_dead_work(name);
         g_build = SyndbBuild{};
         g_build.name = name;
         g_build.database = h;
