@@ -167,6 +167,7 @@ TEST_F(DosFiles, BackgroundCommitsNeverOutliveTheirHandles) {
     }
 }
 
+#ifndef _WIN32  // Windows hosts hold no work files and clear none
 bool is_work_name(const char* name, const void* prefix) {
     return std::string(name).rfind(static_cast<const char*>(prefix), 0) == 0;
 }
@@ -202,6 +203,7 @@ TEST_F(DosFiles, ClearingDeadTemporaryFilesPassesHeldOnesBy) {
     EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
     EXPECT_NE(dos_stat(held.c_str(), &info), 0);
 }
+#endif
 
 TEST(DosDateTime, WordsAndHostTimes) {
     std::tm tm{};
