@@ -19,3 +19,9 @@ void addrdb_remove_beside(const std::string& name, int& token);
 // work file is no longer tracked. 0 / -1. Commit the file (dos_commit) before
 // closing it, so that a lost power after the rename finds its data.
 int addrdb_replace_with(const std::string& name, int& token, const char* target);
+
+// Removes what killed builders left: work files beside target (its name and
+// ".$" and four hexadecimal digits) and the sort's run files in the
+// temporary directory. Files of builders that still run are held by them
+// and stay.
+void addrdb_clear_dead_work(const std::string& target);

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         std::fclose(source);
         return EXIT_CANNOT_OPEN;
     }
+    addrdb_clear_dead_work(argv[2]);
     std::string work_name;
     int work_token = -1;
     int out = target_writable(argv[2]) ? addrdb_create_beside(argv[2], work_name, work_token) : -1;

@@ -419,8 +419,13 @@ int msort_create_subfile(Subfile* subfile, const char* temp_dir) {
         }
         subfile->fd = io().create_new(subfile->name);
         if (subfile->fd >= 0) {
+            subfile->temp_token = dos_temp_track(subfile->name, subfile->fd);
+            if (subfile->temp_token < 0 && dos_last_error() == DOS_ERR_FILE_NOT_FOUND) {
+                io().close(subfile->fd);  // cleared as a leftover the moment it was made: draw again
+                subfile->fd = -1;
+                continue;
+            }
             subfile->is_open = 1;
-            subfile->temp_token = dos_temp_track(subfile->name);
             return 1;
         }
         // Only a name that is taken is worth another draw; a missing or

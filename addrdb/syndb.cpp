@@ -52,6 +52,17 @@ bool has_synonym_header(const char* header) {
            std::memcmp(header, SYNDB_BINDERY_HEADER_TEXT, sizeof SYNDB_BINDERY_HEADER_TEXT) == 0;
 }
 
+// Refuses a file that reaches past what 32-bit offsets address (the DOS
+// file services give such a file's length as SYNDB_MAX_FILE_SIZE), before
+// anything is read or written, rather than misreading it.
+bool within_size_limit(int handle, const char* name) {
+    if (dos_handle_length(handle) < SYNDB_MAX_FILE_SIZE) return true;
+    std::printf("Error: '%s' is larger than a synonym database can be (at most %lld records, 2 GB); "
+                "nothing was added to it.\n",
+                name, static_cast<long long>(SYNDB_MAX_RECORDS));
+    return false;
+}
+
 // Accepts a file whose header holds one of the two synonym header texts.
 // Whole records follow; a shorter fragment at the end, left by a run killed
 // while it wrote, is reported and left out of the sort.
@@ -137,11 +148,18 @@ SyndbOpenResult syndb_open_database(const char* name, const char* product, const
             dos_close(h);
             continue;
         }
+        if (!within_size_limit(h, name)) {
+            dos_close(h);
+            return SYNDB_TOO_LARGE;
+        }
         if (!check_database(h, name)) {
             dos_close(h);
             std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", name);
             return SYNDB_NOT_DATABASE;
         }
+        // Under the lock no other builder writes beside this database: what
+        // is there and not held is a killed run's.
+        addrdb_clear_dead_work(name);
         g_build = SyndbBuild{};
         g_build.name = name;
         g_build.database = h;
@@ -183,9 +201,21 @@ bool sort_into_place() {
     return ok;
 }
 
+// True when the database's records and this run's fit one database; else says so.
+bool merged_size_fits() {
+    const int64_t old_records = (dos_handle_length(g_build.database) - SYNDB_HEADER_SIZE) / SYNDB_RECORD_SIZE;
+    const int64_t new_records = dos_handle_length(g_build.added) / SYNDB_RECORD_SIZE;
+    if (old_records + new_records <= SYNDB_MAX_RECORDS) return true;
+    std::printf("Error: with %lld new records '%s' would hold more than a synonym database can (at most %lld "
+                "records, 2 GB); nothing was added to it.\n",
+                static_cast<long long>(new_records), g_build.name.c_str(), static_cast<long long>(SYNDB_MAX_RECORDS));
+    return false;
+}
+
 }  // namespace
 
 int syndb_sort_database(int handle) {
+    if (handle >= 0 && handle == g_build.added && g_build.database >= 0 && !merged_size_fits()) return 0;
     bool ok = handle >= 0 && handle == g_build.added && g_build.database >= 0 && sort_into_place();
     // The old database's handle goes, and with it the lock; the new file
     // stands under the name already.

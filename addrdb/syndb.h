@@ -21,6 +21,11 @@ constexpr std::size_t SYNDB_SERVER_MAX = SYNDB_SERVER_SIZE - 1;    // 47 charact
 // NDS names may run on from the user field through the server field.
 constexpr std::size_t SYNDB_LONG_USER_MAX = 96;
 
+// The largest database: every offset in it fits the signed 32-bit offsets
+// of the DOS file services, 13,421,771 whole records after the header.
+constexpr int64_t SYNDB_MAX_FILE_SIZE = 2147483647;
+constexpr int64_t SYNDB_MAX_RECORDS = (SYNDB_MAX_FILE_SIZE - SYNDB_HEADER_SIZE) / SYNDB_RECORD_SIZE;
+
 // Header texts (fixed: readers and other builders know the files by them).
 constexpr char SYNDB_HEADER_TEXT[] = "Dorvane Synonym Database\n\x1a";        // 26 bytes
 constexpr char SYNDB_BINDERY_HEADER_TEXT[] = "Zoriel Alias Database\n\x1a";  // 23 bytes
@@ -46,6 +51,7 @@ enum SyndbOpenResult {
     SYNDB_OPENED = 1,         // handle positioned at the end, ready for records
     SYNDB_OPEN_FAILED = 0,    // reported: "Error opening or creating database file."
     SYNDB_NOT_DATABASE = -1,  // reported: the file is no synonym database
+    SYNDB_TOO_LARGE = -2,     // reported: the file is larger than a database can be
 };
 
 // The create-or-append step: creates the file with the header (printing the
@@ -63,7 +69,8 @@ void syndb_print_found(int count);
 
 // Sorts the database's records and the run's records together into a new
 // file beside the database and renames it over the database; 1 / 0. Prints
-// the sort failure line; the database then holds its old records.
+// the sort failure line, or says that the records together would be more
+// than SYNDB_MAX_RECORDS; the database then holds its old records.
 int syndb_sort_database(int handle);
 
 // Ends the build: closes the handle, removes the work file, gives up the

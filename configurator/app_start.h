@@ -22,6 +22,5 @@ int16_t app_register_classes();
 // Everything WinMain does, in order; returns WinMain's result (always 0).
 int app_winmain(HINSTANCE instance, const char* command_line);
 
-// Dialog procedures of the optional splash dialog and of "ABOUT".
-extern "C" INT_PTR CALLBACK SPLASH_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The dialog procedure of "ABOUT" (the splash dialog's is SPLASH_PROC).
 extern "C" INT_PTR CALLBACK ABOUT_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -16,6 +16,7 @@
 #include "winctl/bmb.h"
 #include "winctl/dlg_app.h"
 #include "winctl/dlg_shared.h"
+#include "winctl/dlg_splash.h"
 #include "winctl/listsel.h"
 
 WINDOWPLACEMENT app_saved_placement = {};

@@ -2,6 +2,8 @@
 // notifications, the first-run welcome, minimum size and resizing.
 #include "configurator/frame.h"
 
+#include <vector>
+
 #include "configurator/app_hooks.h"
 #include "configurator/app_pane.h"
 #include "configurator/app_start.h"
@@ -86,6 +88,10 @@ BOOL on_init(HWND dialog) {
 
 void on_first_run(HWND dialog) {
     if (!app_settings.first_run) return;
+    // A modal dialog box is shown only once its queue runs empty, and this
+    // message was posted before that: shown here, the main window is on the
+    // screen under the welcome rather than after it.
+    ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
     if (dlg_run_main("WELCOME", nullptr) == IDOK) app_help(HELP_CONTEXT, HELPCTX_GUIDE);
 }
@@ -116,6 +122,32 @@ void on_setup(HWND dialog, ListSelectSetup* setup) {
         }
         setup->font = tree_font;
     }
+}
+
+// The selected rows in order, to tell whether a key changed the selection.
+std::vector<const ListNode*> selected_rows() {
+    std::vector<const ListNode*> rows;
+    for (const ListNode* node = frame_tree.head; node != nullptr; node = node->next)
+        if (node->flags & LIST_NODE_SELECTED) rows.push_back(node);
+    return rows;
+}
+
+// A selection changed without an LSN_SELCHANGE is treated as a keyboard
+// LSN_SELCHANGE treats it: the pane is cleared and the commands recomputed.
+void after_quiet_change(HWND dialog, const std::vector<const ListNode*>& before) {
+    if (frame_picker || selected_rows() == before) return;
+    app_pane_clear();
+    frame_update_commands(dialog);
+}
+
+// A key the list control reported. The tree's keys select rows with
+// LSM_SELECT, which tells nobody, and a Shift+arrow range is reported by no
+// LSN_SELCHANGE either. The type-ahead prefix is kept for the next letter.
+void on_key(HWND dialog, WPARAM key) {
+    const std::vector<const ListNode*> before = selected_rows();
+    tree_handle_key(frame_typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(key), &frame_tree,
+                    tree_control(dialog));
+    after_quiet_change(dialog, before);
 }
 
 bool is_leaf(const TreeItem* item) {
@@ -164,6 +196,8 @@ BOOL on_dblclk(HWND dialog, ListNode* node) {
         return TRUE;
     }
     SendMessageA(tree_control(dialog), LSM_REFRESH, 0, 0);
+    // A collapse drops the selected rows beneath the container.
+    if (!frame_picker) frame_update_commands(dialog);
     return TRUE;
 }
 
@@ -241,12 +275,18 @@ extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam,
     case LSN_DBLCLK:
         return on_dblclk(dialog, reinterpret_cast<ListNode*>(lparam));
     case LSN_KEY:
-        tree_handle_key(frame_typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(wparam), &frame_tree,
-                        tree_control(dialog));
+        on_key(dialog, wparam);
         return TRUE;
     case WM_ACTIVATE:
-    case LSN_RBUTTON:
+        // Left to the dialog manager as well, which keeps the control that
+        // had the focus and gives it back when the window is active again
+        // (after a dialog over it closes), instead of the first tab stop.
         clear_typeahead();
+        return FALSE;
+    case LSN_RBUTTON:
+        // The right button may have selected the row under it.
+        clear_typeahead();
+        if (!frame_picker) frame_update_commands(dialog);
         return TRUE;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);

@@ -87,7 +87,7 @@ int16_t prune_dialog_callback(HWND dialog, uint16_t event, int32_t) {
         chosen_action = -1;
         generic_procedure = reinterpret_cast<DLGPROC>(
             SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(guard_ok)));
-        dlg_center_in(dialog, nullptr);
+        dlg_center_in(dialog, GetDesktopWindow());
         fill_list(dialog, IDC_PRUNE_CRITERIA, PRUNE_CRITERIA_FIRST_STRING, PRUNE_CRITERIA_COUNT);
         fill_list(dialog, IDC_PRUNE_ACTION, PRUNE_ACTION_FIRST_STRING, PRUNE_ACTION_COUNT);
         CheckDlgButton(dialog, IDC_PRUNE_DRY_RUN, BST_CHECKED);

@@ -6,6 +6,7 @@
 
 #include "configurator/app_hooks.h"
 #include "core/fsys.h"
+#include "mailbox/mail_missing.h"
 #include "mailbox/mbox_constants.h"
 #include "mailbox/program_supply.h"
 #include "mailbox/usercfg_settings.h"
@@ -102,7 +103,7 @@ int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
     switch (event) {
     case DLG_INIT: {
         SetDlgItemTextA(dialog, IDC_TITLE, current_row->full_name);
-        dlg_center_in(dialog, nullptr);
+        dlg_center_in(dialog, GetDesktopWindow());
         SetFocus(GetDlgItem(dialog, IDC_USER_SYNONYM));
         char on_name[FSYS_PATH_SIZE];
         mailbox_file(on_name, USERCFG_AUTOREPLY_ON);
@@ -130,8 +131,12 @@ int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
 int16_t usercfg_command(const TreeItem* row) {
     current_row = row;
     char mailbox[USERCFG_MAILBOX_SIZE] = "";
-    if (tree_item_mailbox_path(row, mailbox, sizeof mailbox) < 1 || mailbox[0] == '\0') {
+    const int code = tree_item_mailbox_path(row, mailbox, sizeof mailbox);
+    if (code < 1 || mailbox[0] == '\0') {
+        // Besides the beep, the pane says why no dialog opens.
         MessageBeep(0);
+        app_print("User settings for '%s'\n", row->full_name);
+        mail_print_no_mailbox(code);
         return 0;
     }
     std::snprintf(current_mailbox, sizeof current_mailbox, "%s", mailbox);

@@ -89,7 +89,7 @@ int run_page(int page) {
 int16_t wizard_page_callback(HWND dialog, uint16_t event, int32_t param) {
     switch (event) {
     case DLG_INIT:
-        dlg_center_in(dialog, nullptr);
+        dlg_center_in(dialog, GetDesktopWindow());
         if (current_page == 4) {
             SetDlgItemTextA(dialog, IDC_TITLE_2, chosen_container);
             // No container chosen (Skip on page 2, then Back from page 6):

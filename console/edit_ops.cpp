@@ -9,10 +9,9 @@
 
 #include "console/edit_record.h"
 
-namespace {
+const char edit_wrap_breaks[] = "\t -";
 
-// Words are broken after these characters when a line wraps.
-constexpr const char* EDIT_WRAP_BREAKS = "\t -";
+namespace {
 
 int16_t buffer_length(const EditRecord* rec) { return static_cast<int16_t>(strnlen(rec->buffer, EDIT_LINE_MAX)); }
 
@@ -93,7 +92,7 @@ bool wrap_line(EditRecord* rec, int16_t n) {
     if (rec->max_lines != 0 && rec->line_count >= rec->max_lines) return false;
     int16_t b = 0;
     for (int16_t i = static_cast<int16_t>(std::min<int>(rec->wrap - 1, n - 1)); i >= 1; --i) {
-        if (std::strchr(EDIT_WRAP_BREAKS, rec->buffer[i]) && rec->buffer[i] != '\0') {
+        if (std::strchr(edit_wrap_breaks, rec->buffer[i]) && rec->buffer[i] != '\0') {
             b = i;
             break;
         }

@@ -163,6 +163,8 @@ int16_t edit_char_at_cursor(EditRecord* rec);
 void edit_track_shift(EditRecord* rec);
 
 // --- editing operations ---
+// Words are broken after these characters when a line wraps: TAB, blank, "-".
+extern const char edit_wrap_breaks[];
 void edit_insert_char(EditRecord* rec, char ch);
 int16_t edit_delete_char(EditRecord* rec);
 int16_t edit_backspace(EditRecord* rec);

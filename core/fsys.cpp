@@ -4,6 +4,7 @@
 #include "core/fsys.h"
 #include "core/fsys_host.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -47,7 +48,7 @@ std::string directory_of(const char* path) {
 
 // ---- Work files beside a target, and replacing a file whole: every build ---
 
-int fsys_create_beside(const char* path, const char* prefix, std::string& temp) {
+int fsys_create_beside(const char* path, const char* prefix, std::string& temp, int& token) {
     // The name comes from a counter and the clock, not from rand(): the
     // caller's random sequence stays its own.
     static uint32_t counter = 0;
@@ -58,20 +59,53 @@ int fsys_create_beside(const char* path, const char* prefix, std::string& temp) 
         std::snprintf(name, sizeof name, "%.3s%05X.$$$", prefix, static_cast<unsigned>(number));
         temp = dir + name;
         const int h = dos_open(temp.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-        if (h >= 0 || dos_last_error() != DOS_ERR_FILE_EXISTS) return h;
+        if (h < 0 && dos_last_error() == DOS_ERR_FILE_EXISTS) continue;
+        if (h < 0) return h;
+        token = dos_temp_track(temp.c_str(), h);
+        if (token >= 0 || dos_last_error() != DOS_ERR_FILE_NOT_FOUND) return h;
+        dos_close(h);  // cleared as a leftover the moment it was made: draw again
     }
+    token = -1;
     return -1;
 }
 
+namespace {
+
+// "PPPxxxxx.$$$": a work file of fsys_create_beside with the prefix given
+// (matched without regard to case, as names on a volume are).
+bool is_beside_name(const char* name, const void* context) {
+    const char* prefix = static_cast<const char*>(context);
+    const size_t n = std::strlen(prefix) < 3 ? std::strlen(prefix) : 3;
+    if (std::strlen(name) != n + 9 || std::strcmp(name + n + 5, ".$$$") != 0) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+            return false;
+    for (size_t i = n; i < n + 5; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+int fsys_clear_dead_beside(const char* path, const char* prefix) {
+    return dos_temp_clear_dead(directory_of(path).c_str(), is_beside_name, prefix);
+}
+
 int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes) {
+    fsys_clear_dead_beside(path, prefix);
     std::string temp;
-    const int handle = fsys_create_beside(path, prefix, temp);
+    int token = -1;
+    const int handle = fsys_create_beside(path, prefix, temp, token);
     if (handle < 0) return 0;
     bool written = dos_write(handle, bytes.data(), static_cast<uint32_t>(bytes.size())) ==
                    static_cast<int32_t>(bytes.size());
     written = dos_close(handle) == 0 && written;
-    if (written && dos_replace(temp.c_str(), path) == 0) return 1;
+    if (written && dos_replace(temp.c_str(), path) == 0) {
+        dos_temp_forget(token);
+        return 1;
+    }
     dos_unlink(temp.c_str());
+    dos_temp_forget(token);
     return 0;
 }
 
@@ -119,7 +153,8 @@ int fsys_copy_new_file(const char* dest, const char* src) {
     int in = dos_open(src, DOS_OPEN_READ);
     if (in < 0) return 0;
     std::string temp;
-    int out = fsys_create_beside(dest, "$CP", temp);
+    int token = -1;
+    int out = fsys_create_beside(dest, "$CP", temp, token);
     if (out < 0) {
         dos_close(in);
         return 0;
@@ -129,9 +164,13 @@ int fsys_copy_new_file(const char* dest, const char* src) {
     if (dos_close(out) != 0) ok = false;
     // The rename never replaces: a name taken since the caller chose it
     // keeps its file, and the caller learns that the name is taken.
-    if (ok && dos_rename(temp.c_str(), dest) == 0) return 1;
+    if (ok && dos_rename(temp.c_str(), dest) == 0) {
+        dos_temp_forget(token);
+        return 1;
+    }
     const bool taken = ok && dos_last_error() == DOS_ERR_FILE_EXISTS;
     dos_unlink(temp.c_str());
+    dos_temp_forget(token);
     return taken ? FSYS_COPY_NAME_TAKEN : 0;
 }
 
@@ -146,6 +185,7 @@ int fsys_copy_file(const char* dest, const char* src) {
     // The destination must be a writable file or a new name; the copy goes
     // into a new file beside it, which replaces it only when complete.
     std::string temp;
+    int token = -1;
     int out;
     if (dest) {
         DosFileInfo info;
@@ -153,7 +193,7 @@ int fsys_copy_file(const char* dest, const char* src) {
             dos_close(in);
             return 0;
         }
-        out = fsys_create_beside(dest, "$CP", temp);
+        out = fsys_create_beside(dest, "$CP", temp, token);
         if (out < 0) {
             dos_close(in);
             return 0;
@@ -170,8 +210,12 @@ int fsys_copy_file(const char* dest, const char* src) {
     dos_close(in);
     if (!dest) return ok ? 1 : 0;
     if (dos_close(out) != 0) ok = false;
-    if (ok && dos_replace(temp.c_str(), dest) == 0) return 1;
+    if (ok && dos_replace(temp.c_str(), dest) == 0) {
+        dos_temp_forget(token);
+        return 1;
+    }
     dos_unlink(temp.c_str());
+    dos_temp_forget(token);
     return 0;
 }
 

@@ -34,12 +34,19 @@ extern char fsys_program_dir[FSYS_PATH_SIZE];
 
 // A new empty file in path's directory, named PREFIX (three characters)
 // and five hex digits with the extension .$$$, created exclusively: its
-// handle (name in temp), or -1.
-int fsys_create_beside(const char* path, const char* prefix, std::string& temp);
+// handle (name in temp), or -1. The file is a tracked temporary file
+// (dos_temp_track: removed on signals and at exit, held meanwhile) until
+// dos_temp_forget(token).
+int fsys_create_beside(const char* path, const char* prefix, std::string& temp, int& token);
+// Removes the work files of fsys_create_beside with this prefix beside path
+// that no running program holds: what killed programs left. Returns how many.
+int fsys_clear_dead_beside(const char* path, const char* prefix);
 // Replaces the file at path whole by bytes: they go into a new file beside
 // it (fsys_create_beside) that takes its place in one step only when
 // completely written, so a failure or a killed process leaves the old file.
-// 1 replaced, 0 not (no work file is left).
+// Work files of this prefix beside path that no running program holds are
+// a killed save's, and are removed first. 1 replaced, 0 not (no work file
+// is left).
 int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes);
 
 // Copies src to dest (or to fsys_copy_output when dest is NULL). 1 copied;

@@ -6,16 +6,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "core/fsys.h"
 #include "core/nds_attr.h"
 #include "core/nds_home.h"
 #include "core/nds_search.h"
 #include "core/nds_setup.h"
 #include "mailbox/mbox_report.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 
 #ifndef MBOX_BUILD_ORNELL
-#include "core/fsys.h"
 #include "mailbox/program_supply.h"
 #endif
 
@@ -151,19 +153,41 @@ int mbox_add_full_name_acl(NWDSContextHandle context, const char* user, const ch
 }
 
 int mbox_create_xf_file(const char* target_path, const char* template_path) {
-    FILE* target = dos_fopen(target_path, "wt");
-    if (!target) {
+    // The copy is written beside the target and takes its name only whole,
+    // so a killed copy never leaves a cut QZXF.INI for the next run to keep;
+    // the work files of such copies go first.
+    fsys_clear_dead_beside(target_path, "$XF");
+    std::string work;
+    int token = -1;
+    const int out = fsys_create_beside(target_path, "$XF", work, token);
+    if (out < 0) {
         mbox_print("  - Warning; failed creating QZXF.INI for user.\n");
         return 0;
     }
     // A missing template leaves an empty file: the client reads its defaults.
+    // The template is read and written as DOS text.
+    std::string text;
     if (FILE* source = dos_fopen(template_path, "rt")) {
         char line[180];
-        while (std::fgets(line, sizeof line, source)) std::fputs(line, target);
+        while (std::fgets(line, sizeof line, source)) {
+            for (const char* c = line; *c; ++c) {
+                if (*c == '\n') text += '\r';
+                text += *c;
+            }
+        }
         std::fclose(source);
     }
-    std::fclose(target);
-    return 1;
+    bool ok = dos_write(out, text.data(), static_cast<uint32_t>(text.size())) == static_cast<int32_t>(text.size()) &&
+              dos_commit(out) == 0;
+    ok = dos_close(out) == 0 && ok;
+    if (ok && dos_replace(work.c_str(), target_path) == 0) {
+        dos_temp_forget(token);
+        return 1;
+    }
+    dos_unlink(work.c_str());
+    dos_temp_forget(token);
+    mbox_print("  - Warning; failed creating QZXF.INI for user.\n");
+    return 0;
 }
 
 int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* unc_path,

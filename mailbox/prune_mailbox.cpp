@@ -11,6 +11,7 @@
 #include "core/txt_dates.h"
 #include "core/txt_strings.h"
 #include "mailbox/mail_files.h"
+#include "mailbox/mail_missing.h"
 #include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"
 
@@ -19,15 +20,26 @@ namespace {
 // Mailbox path areas: 127 characters and the NUL.
 constexpr uint16_t PRUNE_PATH_SIZE = 128;
 
-// The mailbox path of a user: false when it cannot be found or is empty.
-bool mailbox_of(const TreeItem* row, char (&path)[PRUNE_PATH_SIZE]) {
+// The mailbox path of a user: false when it cannot be found or is empty,
+// with the code of the failure in code.
+bool mailbox_of(const TreeItem* row, char (&path)[PRUNE_PATH_SIZE], int* code) {
     path[0] = '\0';
-    return tree_item_mailbox_path(row, path, PRUNE_PATH_SIZE - 1) == 1 && path[0] != '\0';
+    *code = tree_item_mailbox_path(row, path, PRUNE_PATH_SIZE - 1);
+    return *code == 1 && path[0] != '\0';
 }
 
+void print_user(const TreeItem* row) { app_print("Pruning mailbox for \"%s\":\n", row->full_name); }
+
 void print_head(const TreeItem* row, const char* source) {
-    app_print("Pruning mailbox for \"%s\":\n", row->full_name);
+    print_user(row);
     app_print("  Mailbox path is %s\n", source);
+}
+
+// A prune that cannot start says why, in place of its report.
+void print_refusal_no_mailbox(const TreeItem* row, int code) {
+    app_pane_clear();
+    print_user(row);
+    mail_print_no_mailbox(code);
 }
 
 bool is_candidate(uint32_t criteria, uint32_t size, uint32_t size_limit, int64_t time, int64_t cutoff) {
@@ -101,11 +113,22 @@ int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, in
     // The cutoff in 64 bits: any day count gives a cutoff, none overflows.
     const int64_t now = static_cast<int64_t>(dos_time_now());
     const int64_t span = static_cast<int64_t>(days) * 86400;
-    if (span > now) return 0;
+    if (span > now) {
+        // The cutoff would lie before the clock's first second.
+        app_pane_clear();
+        print_user(row);
+        app_print("  - %ld days back is before 1 Jan 1970, the earliest date a message can have; nothing pruned.\n",
+                  static_cast<long>(days));
+        return 0;
+    }
     const int64_t cutoff = now - span;
 
     char source[PRUNE_PATH_SIZE];
-    if (!mailbox_of(row, source)) return 0;
+    int code = 0;
+    if (!mailbox_of(row, source, &code)) {
+        print_refusal_no_mailbox(row, code);
+        return 0;
+    }
     app_pane_clear();
     print_head(row, source);
 
@@ -121,7 +144,11 @@ int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, in
             app_print("Pruning error: source and destination users cannot be the same.\n");
             return 0;
         }
-        if (!mailbox_of(&chosen, destination)) return 0;
+        if (!mailbox_of(&chosen, destination, &code)) {
+            app_print("  Destination user %s:\n", chosen.full_name);
+            mail_print_no_mailbox(code);
+            return 0;
+        }
         app_pane_clear();
         print_head(row, source);
         app_print("  Will ");

@@ -29,5 +29,5 @@ inline constexpr int PRUNE_MAX_NAME_TRIES = 20;
 // copy or move asks tree_pick_user for the destination user. 1 when the
 // mailbox was scanned; 0 when nothing was done (the cutoff cannot be formed,
 // a mailbox path cannot be found, the choice was cancelled, or source and
-// destination are the same user).
+// destination are the same user), said in the pane unless it was a cancel.
 int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, int32_t days, int32_t size_limit);

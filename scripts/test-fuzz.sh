@@ -6,7 +6,11 @@ seconds="${FUZZ_SECONDS:-8}"
 scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNW_FUZZ=ON -DNW_TESTS=ON -DNW_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" >/dev/null
+cmake --build build/fuzz -j"${NW_JOBS:-$(nproc)}" >/dev/null
+# Any sanitizer report ends the target with a failure (the build makes
+# undefined behaviour fatal too; this also covers a library built without it).
+export ASAN_OPTIONS=abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)
 if [ ${#targets[@]} -eq 0 ]; then
@@ -20,10 +24,10 @@ for target in "${targets[@]}"; do
   seeds="tests/fuzz-seeds/$name"
   echo "fuzz: $name for ${seconds}s"
   if [ -d "$seeds" ]; then
-    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 "$corpus" "$seeds" >"build/fuzz/$name.log" 2>&1 \
+    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 -artifact_prefix="build/fuzz/$name-" "$corpus" "$seeds" >"build/fuzz/$name.log" 2>&1 \
       || { tail -50 "build/fuzz/$name.log"; exit 1; }
   else
-    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 \
+    "$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=0 -artifact_prefix="build/fuzz/$name-" "$corpus" >"build/fuzz/$name.log" 2>&1 \
       || { tail -50 "build/fuzz/$name.log"; exit 1; }
   fi
 done

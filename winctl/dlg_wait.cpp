@@ -1,8 +1,8 @@
 // The wait box (see dlg_wait.h).
 #include "winctl/dlg_wait.h"
 
-#include "winctl/dlg_place.h"
 #include "winctl/dlg_shared.h"
+#include "winctl/dlg_splash.h"
 
 namespace {
 
@@ -11,17 +11,7 @@ constexpr int WAIT_TEXT_MAX = 79;
 
 HWND wait_box = nullptr;
 
-INT_PTR CALLBACK wait_default_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    if (message != WM_INITDIALOG) return FALSE;
-    dlg_center(dialog);
-    ShowWindow(dialog, SW_SHOW);
-    UpdateWindow(dialog);
-    return TRUE;
-}
-
 }  // namespace
-
-DLGPROC dlg_wait_proc = wait_default_proc;
 
 void dlg_show_wait(const char* text, uint16_t string_id) {
     char loaded[WAIT_TEXT_MAX + 1] = "";
@@ -30,7 +20,7 @@ void dlg_show_wait(const char* text, uint16_t string_id) {
         text = loaded;
     }
     dlg_hide_wait();
-    wait_box = CreateDialogA(dlg_resource_module(), "WAIT", nullptr, dlg_wait_proc ? dlg_wait_proc : wait_default_proc);
+    wait_box = CreateDialogA(dlg_resource_module(), "WAIT", nullptr, SPLASH_PROC);
     if (wait_box) SetDlgItemTextA(wait_box, WAIT_TEXT_ID, text);
 }
 

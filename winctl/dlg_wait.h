@@ -1,14 +1,11 @@
 // The wait box: one modeless dialog (template "WAIT") showing a line of text
-// in its control 101 while something runs.
+// in its control 101 while something runs. It runs SPLASH_PROC: its described
+// controls are built, and it is centred, shown and painted at once.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-
-// The dialog procedure of the wait box. The program sets it to its splash
-// procedure; until then a procedure that centres and shows the box is used.
-extern DLGPROC dlg_wait_proc;
 
 // Shows the wait box with text, or with string resource string_id (at most
 // 79 characters) when text is NULL. A box already showing is replaced.

@@ -131,7 +131,8 @@ int32_t dos_write(int handle, const void* buffer, uint32_t count);  // bytes wri
 // positioned reads and writes take turns). Bytes written, -1.
 int32_t dos_write_at(int handle, int32_t offset, const void* buffer, uint32_t count);
 int32_t dos_seek(int handle, int32_t offset, int whence);     // new position, or -1
-int32_t dos_handle_length(int handle);                        // length, or -1
+// Length, or -1. A file longer than 32-bit offsets reach gives 2147483647.
+int32_t dos_handle_length(int handle);
 // Modification time of an open file as DOS date and time words.
 int dos_get_ftime(int handle, uint16_t* date, uint16_t* time);
 int dos_set_ftime(int handle, uint16_t date, uint16_t time);

@@ -73,6 +73,20 @@ bool set_readonly(const std::string& path, bool readonly);
 // 1 same file, 0 different, -1 either cannot be examined.
 int same_file(const std::string& a, const std::string& b);
 
+// Work files held by the program that made them (dos_temp_track): another
+// program finds a file that nobody holds to be a dead program's leftover.
+// hold_work_file holds the file of an open handle for as long as the hold
+// stays open, even after the handle is closed; it gives the hold, HOLD_NONE
+// when the host cannot hold files (nothing is then ever taken for a
+// leftover), or HOLD_GONE when path no longer names the handle's file (a
+// leftover clearer took it in the moment before the hold).
+constexpr int HOLD_NONE = -1;
+constexpr int HOLD_GONE = -2;
+int hold_work_file(int handle, const std::string& path);
+void release_hold(int hold);
+// Removes the file at path when no program holds it; true when removed.
+bool remove_unheld(const std::string& path);
+
 // Free and total bytes of the file system holding path.
 bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes);
 

@@ -32,9 +32,20 @@ void dos_start_commit(int handle);
 // Gives the file at `to` the host access rights of the file at `from`. 0 / -1.
 int dos_copy_access(const char* from, const char* to);
 
-// Tracks a temporary file: it is removed when the program gets an interrupt,
-// terminate or hang-up signal, or ends, while still tracked. Returns a token
-// for dos_temp_forget, or -1 when the path cannot be tracked.
-int dos_temp_track(const char* path);
-// Stops tracking (the file was removed, or has become a file to keep).
+// Tracks a temporary file that the program has just created and opened
+// (handle): it is removed when the program gets an interrupt, terminate or
+// hang-up signal, or ends, while still tracked, and it is held until then, so
+// that dos_temp_clear_dead in another program leaves it alone however often
+// the program closes and reopens it. Returns a token for dos_temp_forget, or
+// -1 when the path cannot be tracked; -1 with DOS_ERR_FILE_NOT_FOUND when
+// another program cleared the new file as a leftover in the moment before it
+// was held (close the handle and create the file again, under another name).
+int dos_temp_track(const char* path, int handle);
+// Stops tracking and holding (the file was removed, or has become a file to
+// keep).
 void dos_temp_forget(int token);
+// Removes the files in dir whose names is_work_name accepts and that no
+// running program holds: the temporary files of killed programs. Returns how
+// many were removed. On a host that cannot hold files nothing is removed.
+int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, const void* context),
+                        const void* context);

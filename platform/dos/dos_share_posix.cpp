@@ -1,5 +1,6 @@
-// Locks, commits and access rights over POSIX host files. The lock is an
-// advisory whole-file lock (flock), which goes with the open file's close.
+// Locks, commits, access rights and work-file holds over POSIX host files.
+// The lock is an advisory whole-file lock (flock), which goes with the open
+// file's close; a hold is such a lock on a duplicate of the work file's handle.
 #include "platform/dos/dos_share.h"
 
 #include <aio.h>
@@ -103,4 +104,40 @@ int dos_copy_access(const char* from, const char* to) {
         return -1;
     }
     return 0;
+}
+
+namespace {
+
+bool names_same_file(int fd, const std::string& path) {
+    struct stat by_handle, by_path;
+    return ::fstat(fd, &by_handle) == 0 && ::lstat(path.c_str(), &by_path) == 0 &&
+           by_handle.st_dev == by_path.st_dev && by_handle.st_ino == by_path.st_ino;
+}
+
+}  // namespace
+
+int doshost::hold_work_file(int handle, const std::string& path) {
+    int hold = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (hold < 0) return HOLD_NONE;
+    // A clearer that holds the file now is about to remove it; one that took
+    // it before our lock has removed the name already.
+    if (::flock(hold, LOCK_EX | LOCK_NB) != 0 || !names_same_file(hold, path)) {
+        ::close(hold);
+        return HOLD_GONE;
+    }
+    return hold;
+}
+
+void doshost::release_hold(int hold) {
+    if (hold >= 0) ::close(hold);
+}
+
+bool doshost::remove_unheld(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                   names_same_file(fd, path) && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
 }

@@ -41,3 +41,10 @@ int dos_copy_access(const char* from, const char* to) {
     (void)to;
     return 0;
 }
+
+// Work files are not held on Windows hosts, and no file is taken for a
+// killed program's leftover: a program's open handle keeps its file from
+// removal there, but between its closes and reopens nothing would.
+int doshost::hold_work_file(int, const std::string&) { return HOLD_NONE; }
+void doshost::release_hold(int) {}
+bool doshost::remove_unheld(const std::string&) { return false; }

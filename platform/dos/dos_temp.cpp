@@ -1,7 +1,9 @@
 // Temporary files removed on interrupt, terminate and hang-up signals and at
-// the program's end. The signal handler only reads the table: slots live in
-// chunks that never move, and each holds its host path through an atomic
-// pointer that the program clears before freeing the text.
+// the program's end, and held meanwhile, so that a program clearing the
+// leftovers of killed programs passes them by. The signal handler only reads
+// the table: slots live in chunks that never move, and each holds its host
+// path through an atomic pointer that the program clears before freeing the
+// text.
 #include "platform/dos/dos_share.h"
 
 #include <atomic>
@@ -10,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ constexpr int CHUNKS = 256;  // 65536 files at once
 
 struct Chunk {
     std::atomic<char*> path[CHUNK_SLOTS];
+    int hold[CHUNK_SLOTS];  // the file's hold (doshost::hold_work_file), or HOLD_NONE
 };
 
 std::atomic<Chunk*> g_chunks[CHUNKS];
@@ -65,12 +70,18 @@ void install_once() {
 }
 
 std::atomic<char*>& slot_at(int token) { return g_chunks[token / CHUNK_SLOTS].load()->path[token % CHUNK_SLOTS]; }
+int& hold_at(int token) { return g_chunks[token / CHUNK_SLOTS].load()->hold[token % CHUNK_SLOTS]; }
 
 }  // namespace
 
-int dos_temp_track(const char* path) {
+int dos_temp_track(const char* path, int handle) {
     std::string host;
     if (!dos_resolve(path, host)) return -1;
+    const int hold = doshost::hold_work_file(handle, host);
+    if (hold == doshost::HOLD_GONE) {
+        dos_set_last_error(DOS_ERR_FILE_NOT_FOUND);
+        return -1;
+    }
     install_once();
     const int capacity = g_used_chunks * CHUNK_SLOTS;
     int token = -1;
@@ -82,16 +93,24 @@ int dos_temp_track(const char* path) {
         }
     }
     if (token < 0) {
-        if (g_used_chunks == CHUNKS) return -1;
+        if (g_used_chunks == CHUNKS) {
+            doshost::release_hold(hold);
+            return -1;
+        }
         Chunk* chunk = new Chunk();
         for (auto& slot : chunk->path) slot.store(nullptr);
+        for (int& h : chunk->hold) h = doshost::HOLD_NONE;
         g_chunks[g_used_chunks].store(chunk);
         token = g_used_chunks++ * CHUNK_SLOTS;
     }
     char* copy = static_cast<char*>(std::malloc(host.size() + 1));
-    if (!copy) return -1;
+    if (!copy) {
+        doshost::release_hold(hold);
+        return -1;
+    }
     std::memcpy(copy, host.c_str(), host.size() + 1);
     slot_at(token).store(copy);
+    hold_at(token) = hold;
     g_free_hint = token + 1;
     return token;
 }
@@ -100,5 +119,21 @@ void dos_temp_forget(int token) {
     if (token < 0 || token >= g_used_chunks * CHUNK_SLOTS) return;
     char* path = slot_at(token).exchange(nullptr);
     std::free(path);
+    doshost::release_hold(hold_at(token));
+    hold_at(token) = doshost::HOLD_NONE;
     g_free_hint = token;
+}
+
+int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, const void* context),
+                        const void* context) {
+    std::string host;
+    if (!dos_resolve(dir && *dir ? dir : ".", host)) return 0;
+    std::vector<doshost::Entry> entries;
+    if (!doshost::list_dir(host, entries)) return 0;
+    int removed = 0;
+    for (const doshost::Entry& entry : entries) {
+        if (entry.is_dir || entry.is_link || !is_work_name(entry.name.c_str(), context)) continue;
+        if (doshost::remove_unheld(doshost::join(host, entry.name))) ++removed;
+    }
+    return removed;
 }

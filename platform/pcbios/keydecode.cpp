@@ -32,6 +32,15 @@ constexpr PadScan PAD_SCAN[] = {
 
 constexpr KeyDecodeResult NEED_MORE{0, 0, 0};
 
+// Numbers in sequences stop growing here: no key has a number this large, so
+// a longer run of digits (garbage or a paste) is read whole and gives no key.
+constexpr int NUMBER_LIMIT = 1000;
+
+void add_digit(int& number, uint8_t digit) {
+    if (number < NUMBER_LIMIT) number = number * 10 + (digit - '0');
+    if (number > NUMBER_LIMIT) number = NUMBER_LIMIT;
+}
+
 uint8_t shift_of(int modifier) {
     // xterm's modifier parameter is 1 + (shift 1, alt 2, ctrl 4).
     if (modifier < 2) return 0;
@@ -133,7 +142,7 @@ KeyDecodeResult decode_csi(const uint8_t* buf, size_t n, bool complete) {
         uint8_t b = buf[i];
         if (b >= '0' && b <= '9') {
             if (count == 0) count = 1;
-            if (count <= 4 && params[count - 1] < 10000) params[count - 1] = params[count - 1] * 10 + (b - '0');
+            if (count <= 4) add_digit(params[count - 1], b);
         } else if (b == ';') {
             count = count == 0 ? 2 : count + 1;
         } else if (b >= 0x40 && b <= 0x7E) {
@@ -144,6 +153,9 @@ KeyDecodeResult decode_csi(const uint8_t* buf, size_t n, bool complete) {
     }
     if (i >= n) return complete ? KeyDecodeResult{n, 0, 0} : NEED_MORE;
     uint8_t final = buf[i];
+    for (int param : params) {
+        if (param >= NUMBER_LIMIT) return {i + 1, 0, 0};
+    }
     int modifier = count >= 2 ? params[1] : 0;
     uint8_t shift = shift_of(modifier);
     uint16_t key = final == '~' ? tilde_key(params[0], shift) : final_key(final, shift);
@@ -154,11 +166,12 @@ KeyDecodeResult decode_ss3(const uint8_t* buf, size_t n, bool complete) {
     // buf[0] = ESC, buf[1] = 'O'; some terminals put a modifier digit between.
     size_t i = 2;
     int modifier = 0;
-    while (i < n && buf[i] >= '0' && buf[i] <= '9') modifier = modifier * 10 + (buf[i++] - '0');
+    while (i < n && buf[i] >= '0' && buf[i] <= '9') add_digit(modifier, buf[i++]);
     if (i >= n) {
         if (!complete) return NEED_MORE;
         return i == 2 ? KeyDecodeResult{2, alt_key('O'), BIOS_SHIFT_ALT} : KeyDecodeResult{n, 0, 0};
     }
+    if (modifier >= NUMBER_LIMIT) return {i + 1, 0, 0};
     uint8_t shift = shift_of(modifier);
     return {i + 1, final_key(buf[i], shift), shift};
 }

@@ -13,108 +13,19 @@
 #include <string>
 #include <thread>
 
+#include "brasko_process.h"
 #include "configurator/brasko_ids.h"
-#include "platform/netware/nwnet_fixture.h"
 #include "platform/netware/nwnet_programs.h"
 #include "platform/netware/nwsim.h"
 #include "test_support.h"
 
+using namespace brasko_test;
+
 namespace {
 
-constexpr const char* kMainCaption = "BRASKO - Tandril Mail and Dorvane NDS Mode Configurator";
-constexpr DWORD kStartLimitMs = 30000;
-constexpr DWORD kCommandLimitMs = 60000;
 constexpr const char* kTemplate = "[Features]\r\nForward=0\r\n";
 
-// Waits for a top-level window of the process with this caption.
-HWND wait_for_window(DWORD process_id, const char* caption, DWORD limit_ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < limit_ms) {
-        HWND found = nullptr;
-        while ((found = FindWindowExA(nullptr, found, nullptr, caption)) != nullptr) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(found, &owner);
-            if (owner == process_id && IsWindowVisible(found)) return found;
-        }
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-bool wait_until_enabled(HWND window, DWORD limit_ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < limit_ms) {
-        if (IsWindowEnabled(window)) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
-// The pane's text, read as another program reads it; waits while the
-// program is busy with a command.
-std::string read_pane(HWND main_window) {
-    HWND pane = GetDlgItem(main_window, IDC_PANE);
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(pane, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kCommandLimitMs, &length)) return "";
-    std::string text(length + 1, '\0');
-    DWORD_PTR got = 0;
-    SendMessageTimeoutA(pane, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
-                        kCommandLimitMs, &got);
-    text.resize(got);
-    return text;
-}
-
-class BraskoProcess {
-public:
-    BraskoProcess(const std::string& program, const std::string& directory) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string command_line = "\"" + program + "\"";
-        started_ = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  directory.c_str(), &startup, &info_) != FALSE;
-    }
-    ~BraskoProcess() {
-        if (!started_) return;
-        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 99);
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
-    }
-    BraskoProcess(const BraskoProcess&) = delete;
-    BraskoProcess& operator=(const BraskoProcess&) = delete;
-
-    bool started() const { return started_; }
-    DWORD id() const { return info_.dwProcessId; }
-    // The exit code, or -1 when it has not ended within the limit.
-    long wait_exit(DWORD limit_ms) {
-        if (WaitForSingleObject(info_.hProcess, limit_ms) != WAIT_OBJECT_0) return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(info_.hProcess, &code);
-        return static_cast<long>(code);
-    }
-
-private:
-    PROCESS_INFORMATION info_{};
-    bool started_ = false;
-};
-
-// The demo network in NWNET, and a copy of BRASKO.EXE in a directory of
-// its own, where it keeps its settings.
-class BraskoSmoke : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _putenv_s("NWNET", net.c_str());
-        nwsim_client_reset();
-        ASSERT_EQ(nwnet::fixture_apply(nwnet::demo_fixture(), "demo"), "");
-        std::filesystem::create_directories(program_dir);
-        ASSERT_TRUE(CopyFileA(testsupport::bin_path("BRASKO.EXE").c_str(), program.c_str(), FALSE));
-    }
-    void TearDown() override { _putenv_s("NWNET", ""); }
-
-    testsupport::TempDir dir;
-    const std::string net = dir.file("net");
-    const std::string program_dir = dir.file("program");
-    const std::string program = program_dir + "\\BRASKO.EXE";
-};
+class BraskoSmoke : public BraskoOnDemo {};
 
 }  // namespace
 
@@ -131,13 +42,13 @@ TEST_F(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
                  reinterpret_cast<LPARAM>(GetDlgItem(welcome, IDCANCEL)));
     HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
     ASSERT_NE(main_window, nullptr);
-    ASSERT_TRUE(wait_until_enabled(main_window, kStartLimitMs));
+    ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
 
     // The first organization is selected at start: its whole subtree. Sent,
     // not posted, so that the pane is read after the command has run.
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutA(main_window, WM_COMMAND, IDM_MAKE_MAILBOX, 0, SMTO_NORMAL, kCommandLimitMs, &answer));
-    const std::string pane = read_pane(main_window);
+    const std::string pane = read_text(GetDlgItem(main_window, IDC_PANE));
     EXPECT_NE(pane.find("Creating mailbox for user 'JOE.SALES.ACME'\r\n  * Mailbox directory created\r\n"),
               std::string::npos)
         << pane;
@@ -185,7 +96,7 @@ TEST_F(BraskoSmoke, LargeContainerRunKeepsTheWindowAnsweringAndEveryLine) {
     ASSERT_TRUE(brasko.started());
     HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
     ASSERT_NE(main_window, nullptr);
-    ASSERT_TRUE(wait_until_enabled(main_window, kStartLimitMs));
+    ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
 
     // The organization selected at start holds every user in its subtree.
     std::atomic<bool> done{false};
@@ -202,7 +113,7 @@ TEST_F(BraskoSmoke, LargeContainerRunKeepsTheWindowAnsweringAndEveryLine) {
     }
     command.join();
 
-    const std::string pane = read_pane(main_window);
+    const std::string pane = read_text(GetDlgItem(main_window, IDC_PANE));
     // Part of the text was there, and the window answered, before the end.
     EXPECT_GT(shortest_mid_run, 0) << "the window answered nobody until the run ended";
     EXPECT_LT(static_cast<size_t>(shortest_mid_run), pane.size());
@@ -224,7 +135,7 @@ TEST_F(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {
     ASSERT_TRUE(brasko.started());
     HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
     ASSERT_NE(main_window, nullptr);
-    ASSERT_TRUE(wait_until_enabled(main_window, kStartLimitMs));
+    ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
     PostMessageA(main_window, WM_COMMAND, IDM_EXIT, 0);
     EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
 

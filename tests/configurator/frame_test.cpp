@@ -124,6 +124,48 @@ TEST_F(FrameTest, SelectionEnablesExactlyTheCommandsThatSuitIt) {
     });
 }
 
+// Keys the tree handles itself (Right, Left, type-ahead) select rows without
+// telling the list's parent through LSN_SELCHANGE; the Actions menu and the
+// tool buttons still follow each new selection.
+TEST_F(FrameTest, KeysThatSelectRowsRecomputeTheMenuAndTheButtons) {
+    struct Step {
+        UINT key;           // a virtual key, or 0 for typed text
+        const char* typed;
+        const char* selected;
+        std::set<int> enabled;  // menu items 257 to 261
+    };
+    const std::set<int> container = {IDM_MAKE_MAILBOX, IDM_CONFIGURATION};
+    const std::set<int> user = {IDM_MAKE_MAILBOX, IDM_STATISTICS, IDM_PRUNE, IDM_USER_SETTINGS};
+    const Step steps[] = {
+        {VK_RIGHT, nullptr, nullptr, {}},   // SALES opens, its first child selected
+        {0, "JOE", "JOE.SALES.ACME", user},
+        {VK_LEFT, nullptr, "SALES.ACME", container},
+        {0, "ST", "STAFF.ACME", {}},        // a group greys all five
+        {0, "\bSA", "SALES.ACME", container},
+    };
+    run_frame([&](HWND dialog) {
+        select_only(dialog, {"SALES.ACME"});
+        HWND list = tree(dialog);
+        for (const Step& step : steps) {
+            if (step.key != 0) SendMessageA(list, WM_KEYDOWN, step.key, 1);
+            for (const char* c = step.typed; c != nullptr && *c != '\0'; ++c)
+                SendMessageA(list, WM_CHAR, static_cast<unsigned char>(*c), 1);
+            winctl_test::pump_messages();
+            if (step.selected == nullptr) continue;
+            const std::string where = step.typed != nullptr ? std::string("typed ") + step.typed : "key";
+            ListNode* node = row(step.selected);
+            ASSERT_NE(node, nullptr) << step.selected;
+            EXPECT_NE(node->flags & LIST_NODE_SELECTED, 0) << where;
+            for (int i = 0; i < 5; ++i) {
+                const bool expected = step.enabled.count(IDM_MAKE_MAILBOX + i) != 0;
+                EXPECT_EQ(menu_enabled(dialog, IDM_MAKE_MAILBOX + i), expected) << where << " menu " << 257 + i;
+                EXPECT_EQ(button_enabled(dialog, IDB_MAKE_MAILBOX + i), expected) << where << " button " << 301 + i;
+            }
+        }
+        command(dialog, IDM_EXIT);
+    });
+}
+
 TEST_F(FrameTest, ExpandBoxClickTogglesOnlyInsideTheBox) {
     run_frame([&](HWND dialog) {
         HWND list = tree(dialog);

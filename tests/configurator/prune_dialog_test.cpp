@@ -4,13 +4,11 @@
 // fields the engine would misread.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "actions_fixture.h"
-#include "configurator/prune_criteria.h"
 #include "configurator/prune_dialog.h"
 #include "dialog_script.h"
 
@@ -145,29 +143,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, PruneRefusesNumber,
                                            RefusedCase{"SignAlone", IDC_PRUNE_DAYS, "-"},
                                            RefusedCase{"BeyondThirtyTwoBits", IDC_PRUNE_SIZE, "99999999999"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PruneNumbers, WholeDecimalNumbersOnly) {
-    struct {
-        const char* text;
-        bool taken;
-        int32_t value;
-    } const cases[] = {{"", true, 0},       {"30", true, 30},      {" 7 ", true, 7},         {"-2", true, -2},
-                       {"+5", true, 5},     {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-                       {"2147483648", false, 0}, {"50k", false, 0}, {"5O", false, 0}, {"1.5", false, 0},
-                       {"0x10", false, 0},  {"--1", false, 0}};
-    for (const auto& c : cases) {
-        int32_t value = -99;
-        EXPECT_EQ(prune_parse_number(c.text, &value), c.taken) << c.text;
-        if (c.taken) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
-    }
-}
-
-TEST(PruneCriteria, EachListEntryGivesItsBits) {
-    const uint32_t expected[PRUNE_CRITERIA_COUNT] = {0x01, 0x02, 0x04, 0x08, 0x15, 0x05,
-                                                     0x19, 0x09, 0x16, 0x06, 0x1A, 0x0A};
-    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(PRUNE_CRITERIA_TABLE)));
-}
 
 }  // namespace

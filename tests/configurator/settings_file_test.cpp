@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "configurator/app_settings_file.h"
+#include "platform/dos/dos.h"
 #include "test_support.h"
 
 namespace {
@@ -20,6 +22,18 @@ protected:
     void TearDown() override { app_settings = kDefaults; }
     std::string ini() const { return dir_.file("BRASKO.INI"); }
     void write_ini(const std::string& body) { testsupport::write_file(ini(), "[Global Settings]\r\n" + body); }
+
+    std::vector<std::string> names_in_dir() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((dir_.path() + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
 
     testsupport::TempDir dir_;
 };
@@ -102,6 +116,28 @@ TEST_F(SettingsFileTest, ClearedTextsLeaveTheFileAndStayClearedAfterARestart) {
     app_load_settings(dir_.path().c_str(), nullptr);
     EXPECT_STREQ(app_settings.rights_group, "[Root]");
     EXPECT_STREQ(app_settings.lds_queue_directory, "");
+}
+
+// The keys go into a copy beside BRASKO.INI that replaces it in one step:
+// a save that cannot finish (here the replacing rename fails) leaves the old
+// file as it was and no work file, and a save keeps the keys and sections it
+// does not write.
+TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
+    const std::string old_text = "[Global Settings]\r\nRights group=STAFF.ACME\r\nMessage mode=1\r\n"
+                                 "[Other]\r\nKept=1\r\n";
+    testsupport::write_file(ini(), old_text);
+    ASSERT_EQ(app_load_settings(dir_.path().c_str(), nullptr), 0);
+    app_settings.rights_flags = 7;
+    dos_fault_set(DosCall::Rename, 1, DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(app_save_settings(dir_.path().c_str()), 0);
+    dos_fault_clear();
+    EXPECT_EQ(testsupport::read_file(ini()), old_text);
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"BRASKO.INI"});
+
+    ASSERT_EQ(app_save_settings(dir_.path().c_str()), 1);
+    EXPECT_EQ(GetPrivateProfileIntA("Global Settings", "Rights flags", 0, ini().c_str()), 7);
+    EXPECT_EQ(GetPrivateProfileIntA("Other", "Kept", 0, ini().c_str()), 1);
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"BRASKO.INI"});
 }
 
 TEST_F(SettingsFileTest, UnwritableDirectoryFailsOnTheFirstKey) {

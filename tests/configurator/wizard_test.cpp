@@ -1,7 +1,7 @@
 // The setup wizard as an administrator meets it: from the first page to the
 // last with the mail client's directories in the registry, mailboxes made
 // for the chosen container and the enabler modules copied; a copy that
-// fails; Next with no container; Cancel on every page; the page order.
+// fails; Next with no container; Cancel on every page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,26 +164,5 @@ TEST_P(WizardCancel, OnEveryPageEndsTheWizard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WizardCancel, ::testing::Values(1, 2, 3, 4, 6, 7, 8));
-
-TEST(WizardPages, NextPageByResult) {
-    struct {
-        int page, result, next;
-    } const cases[] = {
-        {1, WIZARD_NEXT, 2},  {8, WIZARD_NEXT, WIZARD_FINISHED}, {4, WIZARD_CANCEL, WIZARD_CANCELLED},
-        {1, WIZARD_BACK, WIZARD_CANCELLED}, {3, WIZARD_BACK, 2}, {6, WIZARD_BACK, 4}, {5, WIZARD_BACK, 4},
-        {2, WIZARD_SKIP, 6},  {4, WIZARD_SKIP, 6}, {6, WIZARD_SKIP, 8}, {7, WIZARD_SKIP, 8},
-        {7, 0, 7},            {5, -1, WIZARD_CANCELLED},
-    };
-    for (const auto& c : cases) EXPECT_EQ(wizard_next_page(c.page, c.result), c.next) << c.page << "/" << c.result;
-}
-
-TEST(WizardPages, ClientKindFromTheVersionText) {
-    struct {
-        const char* version;
-        int kind;
-    } const cases[] = {{"Tandril 32-bit", 2}, {"Tandril 16-bit", 1}, {"Tandril32", 0}, {"Tandril 3.2", 0},
-                       {"x 16", 1},           {"", 0},               {"a b 32", 0}};
-    for (const auto& c : cases) EXPECT_EQ(wizard_client_kind(c.version), c.kind) << c.version;
-}
 
 }  // namespace

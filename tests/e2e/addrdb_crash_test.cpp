@@ -98,6 +98,7 @@ TEST_F(IskeldCrash, KilledAtAnyPointLeavesTheOldOrTheCompleteDatabase) {
             auto next = run("NEW.TXT");
             ASSERT_EQ(next.exit_code, 0) << "after a kill at " << point << "\n" << next.out;
             EXPECT_EQ(read_file(dir.file("SYN.DVN")), old ? once_bytes : twice_bytes) << point;
+            EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "the run after a kill at " << point;
         }
     }
     EXPECT_GT(kills, 15);
@@ -141,6 +142,36 @@ TEST_F(IskeldCrash, RunFilesLeftByAKilledRunDoNotBlockTheNext) {
     auto r = run("NEW.TXT");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(read_file(dir.file("SYN.DVN")), once_bytes);
+}
+
+TEST_F(IskeldCrash, LeftoversOfKilledRunsGoButFilesOfLiveBuildersStay) {
+    restore_old();
+    // Work files as killed builders leave them, and look-alikes that are no
+    // builder's; then one work file beside and one run file that a live
+    // builder (this test) holds.
+    const std::vector<std::string> dead = {"SYN.DVN.$1a2b", "syn.dvn.$0000", "tmp/0a1b2c3d.$$$", "tmp/7fff7fff.$$$"};
+    const std::vector<std::string> others = {"SYN.DVN.$1a2", "SYN.DVN.BAK", "OTHER.DVN.$1a2b", "tmp/0a1b2c3.$$$",
+                                             "tmp/notes.$$$", "tmp/0a1b2c3d.txt"};
+    for (const std::string& name : dead) write_file(dir.file(name), "left by a killed run");
+    for (const std::string& name : others) write_file(dir.file(name), "someone else's");
+    std::vector<int> tokens;
+    for (const char* name : {"SYN.DVN.$beef", "tmp/0000beef.$$$"}) {
+        int h = dos_open(dir.file(name).c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+        ASSERT_GE(h, 0) << name;
+        int token = dos_temp_track(dir.file(name).c_str(), h);
+        ASSERT_GE(token, 0) << name;
+        dos_close(h);  // the hold outlasts the handle, as when a run file is reopened
+        tokens.push_back(token);
+    }
+
+    auto r = run("NEW.TXT");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), once_bytes);
+    for (const std::string& name : dead) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("SYN.DVN.$beef")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("tmp/0000beef.$$$")));
+    for (int token : tokens) dos_temp_forget(token);
 }
 
 TEST_F(IskeldCrash, TornLastRecordIsDroppedAndTheRunGoesOn) {

@@ -297,6 +297,38 @@ TEST_F(Iskeld, FailedSortKeepsTheOldDatabase) {
     EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"OLD.TXT", "SYN.DVN", "SYN.TXT", "tmp"}));
 }
 
+// Databases past what the format's 32-bit offsets hold (sparse files: a
+// header and a length) are refused before anything is sorted, and kept.
+TEST_F(Iskeld, DatabaseBeyondTheFormatsSizeIsRefusedAndKept) {
+    write_file(dir.file("SYN.TXT"), "a == A\n");
+    struct Case {
+        uint64_t records;
+        int exit_code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {13'500'000, 4,
+         "Error: 'BIG.DVN' is larger than a synonym database can be (at most 13421771 records, 2 GB); "
+         "nothing was added to it.\n"},
+        {13'421'771, 5,
+         "Error: with 1 new records 'BIG.DVN' would hold more than a synonym database can (at most 13421771 "
+         "records, 2 GB); nothing was added to it.\n"},
+    };
+    for (const Case& c : cases) {
+        const uint64_t size = 128 + 160 * c.records;
+        write_file(dir.file("BIG.DVN"), synonym_header());
+        std::filesystem::resize_file(dir.file("BIG.DVN"), size);
+        auto r = run("iskeld", {"SYN.TXT", "BIG.DVN"});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.records;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("partial record"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Merge sort failed"), std::string::npos) << r.out;
+        EXPECT_EQ(std::filesystem::file_size(dir.file("BIG.DVN")), size);
+        EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"BIG.DVN", "SYN.TXT", "tmp"}));
+        std::filesystem::remove(dir.file("BIG.DVN"));
+    }
+}
+
 TEST_F(Iskeld, RunFilesGoToTmpThenTempThenTheCurrentDirectory) {
     std::string source;
     for (int i = 0; i < 900; ++i) source += "s" + std::to_string((i * 37) % 900) + " == U\n";

@@ -309,6 +309,36 @@ TEST(OrnellRuns, TemplateIsCopiedInTextMode) {
               "[Features]\r\nAutoReply=0\r\n");
 }
 
+// A copy of the template killed part way (here by the file size limit, at
+// 64 KiB of a 256 KiB template) leaves no cut QZXF.INI: the next run makes
+// the whole file and clears what the killed copy left beside it.
+TEST(OrnellRuns, KilledTemplateCopyLeavesNoCutFileForTheRerun) {
+    NwNetwork net(network_fixture());
+    std::string big_template, expected;
+    for (int i = 0; big_template.size() < 256 * 1024; ++i) {
+        const std::string line = "Comment" + std::to_string(i) + "=" + std::string(60, 'x');
+        big_template += line + "\n";
+        expected += line + "\r\n";
+    }
+    testsupport::write_file(net.work() + "/QZXFDFLT.INI", big_template);
+    testsupport::RunOptions options;
+    options.cwd = net.work();
+    options.env["NWNET"] = net.dir();
+    auto killed = testsupport::run_program(
+        {"/usr/bin/prlimit", "--fsize=65536", testsupport::bin_path("ornell"), "JOE.SALES.ACME"}, options);
+    ASSERT_NE(killed.exit_code, 1) << killed.out;
+    const std::string kolva = net.volume("SRV1", "SYS", "USERS/JOE/KOLVA");
+    EXPECT_FALSE(testsupport::file_exists(kolva + "/QZXF.INI"));
+
+    auto rerun = net.run("ornell", {"JOE.SALES.ACME"});
+    EXPECT_EQ(rerun.exit_code, 1) << rerun.out;
+    EXPECT_EQ(rerun.out.find("already has a QZXF.INI"), std::string::npos) << rerun.out;
+    EXPECT_EQ(testsupport::read_file(kolva + "/QZXF.INI"), expected);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kolva)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"QZXF.INI"});
+}
+
 // The extended-features file holds optional features: when it cannot be
 // written the mailbox still counts, without the file's grants.
 TEST(OrnellRuns, UnwritableFeaturesFileStillCountsTheMailbox) {

@@ -114,12 +114,16 @@ TEST_F(PruneMailbox, TheCutoffCountsFromTheDosLayersClock) {
     EXPECT_EQ(files("JOE"), std::set<std::string>{"NEW.KTR"});
 }
 
-TEST_F(PruneMailbox, ADayCountBeyondTheClockPrunesNothingAndPrintsNothing) {
+TEST_F(PruneMailbox, ADayCountBeyondTheClockPrunesNothingAndSaysWhy) {
     put("JOE", "A.KTR", 10, now_even() - 4);
     for (int32_t days : {30000, INT32_MAX}) {
+        const int clears = recording_pane().clears;
         EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, days, 0), 0) << days;
-        EXPECT_EQ(recording_pane().text, "");
-        EXPECT_EQ(recording_pane().clears, 0);
+        EXPECT_EQ(recording_pane().text, "Pruning mailbox for \"JOE.SALES.ACME\":\n  - " + std::to_string(days) +
+                                             " days back is before 1 Jan 1970, the earliest date a message can "
+                                             "have; nothing pruned.\n");
+        EXPECT_EQ(recording_pane().clears, clears + 1);
+        EXPECT_TRUE(exists("JOE", "A.KTR"));
     }
     // A negative count puts the cutoff after now, without overflowing.
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, INT32_MIN, 0), 1);
@@ -237,11 +241,14 @@ TEST_F(PruneMailbox, RefusesTheSameUserACancelledChoiceAndMissingMailboxes) {
 
     recording_pane().pick = "BOB.SALES.ACME";   // no home directory
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_COPY, 30, 0), 0);
-    EXPECT_EQ(recording_pane().text, kHead);
+    EXPECT_EQ(recording_pane().text,
+              kHead + "  Destination user BOB.SALES.ACME:\n  - No home directory defined.\n");
 
+    // A source without a mailbox: the pane says why, in the mailbox maker's words.
     const int clears = recording_pane().clears;
     EXPECT_EQ(prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, 30, 0, "BOB.SALES.ACME"), 0);
-    EXPECT_EQ(recording_pane().clears, clears);   // nothing printed for a source without a mailbox
+    EXPECT_EQ(recording_pane().clears, clears + 1);
+    EXPECT_EQ(recording_pane().text, "Pruning mailbox for \"BOB.SALES.ACME\":\n  - No home directory defined.\n");
     EXPECT_TRUE(exists("JOE", "MSG.KTR"));
 }
 

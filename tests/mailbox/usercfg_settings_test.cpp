@@ -14,9 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "core/fsys.h"
 #include "core/nds_attr.h"
 #include "mailbox/usercfg_settings.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 #include "tests/mailbox/engines_fixture.h"
 
 namespace {
@@ -260,6 +262,29 @@ TEST_F(UserSettingsTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     }
     EXPECT_EQ(usercfg_write_settings(kJoe, "last", nullptr, nullptr, 0, 0), 1);
     EXPECT_EQ(testsupport::read_file(xf("JOE")), "Local autoforward = last\r\n");
+    // The work files of the killed saves went with the next save.
+    EXPECT_EQ(files("JOE"), std::set<std::string>{"QZXF.INI"});
+}
+#endif
+
+#ifndef _WIN32  // Windows hosts hold no work files and clear none
+// A save removes the work files of killed saves beside QZXF.INI, but not the
+// one a save still running holds, nor other files.
+TEST_F(UserSettingsTest, ASaveClearsWhatKilledSavesLeftButNotALiveSavesFile) {
+    testsupport::write_file(xf("JOE"), "Local autoforward = old\r\n");
+    const std::string mailbox = xf("JOE").substr(0, xf("JOE").size() - std::string("QZXF.INI").size());
+    for (const char* name : {"$XF0A1B2.$$$", "$xf12345.$$$"}) testsupport::write_file(mailbox + name, "killed");
+    for (const char* name : {"$XF0A1B.$$$", "$CP12345.$$$", "MSG00001.KTR"}) testsupport::write_file(mailbox + name, "x");
+    std::string live;
+    int token = -1;
+    const int handle = fsys_create_beside("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\QZXF.INI", "$XF", live, token);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+
+    EXPECT_EQ(usercfg_write_settings(kJoe, "new", nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(files("JOE"), (std::set<std::string>{"QZXF.INI", "$XF0A1B.$$$", "$CP12345.$$$", "MSG00001.KTR",
+                                                   std::string(fsys_name_part(live.c_str()))}));
+    dos_temp_forget(token);
 }
 #endif
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "winctl/dlg_app.h"
 #include "winctl/dlg_wait.h"
 #include "winctl_testkit.h"
 
@@ -34,4 +35,27 @@ TEST(DlgWait, ShowsTextReplacesAndHides) {
     EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(dlg_wait_window(), nullptr);
     dlg_hide_wait();  // a second hide is harmless
+}
+
+// The box runs the splash procedure: its descriptor pass gives the text the
+// dialog font, and the box is centred on the desktop (it has no owner).
+TEST(DlgWait, RunsTheDescriptorPassAndIsCentred) {
+    HFONT font = CreateFontA(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Courier New");
+    ASSERT_NE(font, nullptr);
+    HFONT previous = dlg_default_font;
+    dlg_default_font = font;
+    dlg_show_wait("Copying files", 0);
+    HWND box = dlg_wait_window();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(box, 101, WM_GETFONT, 0, 0)), font);
+
+    RECT desktop, own;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    GetWindowRect(box, &own);
+    EXPECT_EQ(own.left, desktop.right / 2 - (own.right - own.left) / 2);
+    EXPECT_EQ(own.top, desktop.bottom / 2 - (own.bottom - own.top) / 2);
+
+    dlg_hide_wait();
+    dlg_default_font = previous;
+    DeleteObject(font);
 }

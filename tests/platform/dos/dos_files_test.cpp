@@ -179,6 +179,44 @@ TEST_F(DosFiles, BackgroundCommitsNeverOutliveTheirHandles) {
     }
 }
 
+#ifndef _WIN32  // Windows hosts hold no work files and clear none
+bool is_work_name(const char* name, const void* prefix) {
+    return std::string(name).rfind(static_cast<const char*>(prefix), 0) == 0;
+}
+
+// A temporary file is held by its program from dos_temp_track to
+// dos_temp_forget, closed or not; a clearer removes only files nobody holds,
+// and a file cleared in the moment before its hold is reported as gone.
+TEST_F(DosFiles, ClearingDeadTemporaryFilesPassesHeldOnesBy) {
+    const std::string dir = "SRV1/SYS:USERS/JOE";
+    const std::string held = dir + "/WORK.1", dead = dir + "/WORK.2", late = dir + "/WORK.3";
+    int h = dos_open(held.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    const int token = dos_temp_track(held.c_str(), h);
+    ASSERT_GE(token, 0);
+    EXPECT_EQ(dos_close(h), 0);
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/WORK.2"), "left by a killed program");
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/KEEP.2"), "not a work file");
+
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
+    DosFileInfo info;
+    EXPECT_EQ(dos_stat(held.c_str(), &info), 0);
+    EXPECT_NE(dos_stat(dead.c_str(), &info), 0);
+    EXPECT_EQ(dos_stat((dir + "/KEEP.2").c_str(), &info), 0);
+
+    int l = dos_open(late.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(l, 0);
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);  // not held yet
+    EXPECT_EQ(dos_temp_track(late.c_str(), l), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_NOT_FOUND);
+    dos_close(l);
+
+    dos_temp_forget(token);  // no longer held: now a leftover like any other
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
+    EXPECT_NE(dos_stat(held.c_str(), &info), 0);
+}
+#endif
+
 TEST(DosDateTime, WordsAndHostTimes) {
     std::tm tm{};
     tm.tm_year = 99;

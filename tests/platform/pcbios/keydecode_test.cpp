@@ -114,11 +114,19 @@ TEST(KeyDecode, ModifiersReachTheShiftFlags) {
     EXPECT_EQ(decode("x").shift, 0);
 }
 
-TEST(KeyDecode, OverlongParametersDoNotOverflow) {
-    std::string long_csi = "\x1b[" + std::string(200, '9') + ";" + std::string(200, '9') + "~";
-    KeyDecodeResult result = decode(long_csi);
-    EXPECT_EQ(result.used, long_csi.size());
-    EXPECT_EQ(result.key, 0);
+TEST(KeyDecode, OverlongNumbersDoNotOverflow) {
+    // Typed or pasted garbage: every number is taken whole and gives no key.
+    const std::string overlong[] = {
+        "\x1b[" + std::string(200, '9') + ";" + std::string(200, '9') + "~",
+        "\x1bO2666666696~",
+        "\x1bO" + std::string(200, '9') + "A",
+        "\x1b[1;" + std::string(200, '9') + "A",
+    };
+    for (const std::string& bytes : overlong) {
+        KeyDecodeResult result = decode(bytes);
+        EXPECT_EQ(result.used, bytes.size()) << bytes.substr(1);
+        EXPECT_EQ(result.key, 0) << bytes.substr(1);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// BRASKO.EXE driven from outside as an administrator drives it: keys typed
+// into the tree, commands from the menu, dialogs answered with their
+// buttons; what the program shows is read back from its windows. Keys move
+// the selection and the actions follow it; the welcome comes over the main
+// window; the focus comes back to the tree after every dialog; the dialogs
+// open in the middle of the desktop; a user without a home directory and a
+// day count beyond the clock are said in the pane.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "brasko_process.h"
+#include "configurator/brasko_ids.h"
+#include "test_support.h"
+
+using namespace brasko_test;
+
+namespace {
+
+constexpr const char* kWizardCaption = "Installing Novell NetWare NDS support for Tandril Mail";
+// Nearest a centred dialog comes to the desktop's top left corner.
+constexpr int kMinOffset = 5;
+
+class BraskoSession : public BraskoOnDemo {
+protected:
+    // Starts the program with settings saved before (Normal messages, no
+    // welcome) and waits until its main window takes input.
+    HWND start(BraskoProcess& brasko) {
+        testsupport::write_file(program_dir + "/BRASKO.INI", "[Global Settings]\r\nMessage mode=1\r\n");
+        EXPECT_TRUE(brasko.started());
+        HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
+        EXPECT_NE(main_window, nullptr);
+        if (main_window != nullptr) {
+            EXPECT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
+        }
+        return main_window;
+    }
+};
+
+void send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(window, message, wparam, lparam, SMTO_NORMAL, kCommandLimitMs, &answer);
+}
+
+void press(HWND tree, UINT virtual_key) { send(tree, WM_KEYDOWN, virtual_key, 1); }
+
+void type(HWND tree, const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) send(tree, WM_CHAR, static_cast<unsigned char>(*c), 1);
+}
+
+// The tool buttons (301 to 305) that are enabled.
+std::set<int> enabled_buttons(HWND main_window) {
+    std::set<int> enabled;
+    for (int id = IDB_MAKE_MAILBOX; id <= IDB_USER_SETTINGS; ++id)
+        if (IsWindowEnabled(GetDlgItem(main_window, id))) enabled.insert(id);
+    return enabled;
+}
+
+// Waits until exactly these tool buttons are enabled (commands are updated
+// through a posted message).
+void expect_buttons(HWND main_window, const std::set<int>& expected, const char* where) {
+    eventually([&] { return enabled_buttons(main_window) == expected; }, kCommandLimitMs);
+    std::string got;
+    for (int id : enabled_buttons(main_window)) got += std::to_string(id) + " ";
+    EXPECT_EQ(enabled_buttons(main_window), expected) << where << ": enabled " << got;
+}
+
+// Sends a command as its menu item sends it; posted, so that a dialog it
+// opens does not hold the test.
+void post_command(HWND main_window, int id) { PostMessageA(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+// Presses a dialog's button as a click reports it.
+void click(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Where a dialog of this size lands when centred on the desktop.
+POINT desktop_centre_for(const RECT& window) {
+    RECT desktop;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    const LONG w = window.right - window.left, h = window.bottom - window.top;
+    return POINT{std::max<LONG>(desktop.right / 2 - w / 2, kMinOffset),
+                 std::max<LONG>(desktop.bottom / 2 - h / 2, kMinOffset)};
+}
+
+void expect_centred_on_desktop(HWND dialog, const char* name) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const POINT centre = desktop_centre_for(r);
+    EXPECT_EQ(r.left, centre.x) << name;
+    EXPECT_EQ(r.top, centre.y) << name;
+}
+
+bool pane_holds(HWND main_window, const std::string& text) {
+    return read_text(GetDlgItem(main_window, IDC_PANE)).find(text) != std::string::npos;
+}
+
+void expect_pane_holds(HWND main_window, const std::string& text) {
+    eventually([&] { return pane_holds(main_window, text); }, kCommandLimitMs);
+    EXPECT_TRUE(pane_holds(main_window, text)) << "wanted: " << text << "\npane: "
+                                               << read_text(GetDlgItem(main_window, IDC_PANE));
+}
+
+void expect_focus_on_tree(HWND main_window, const char* after) {
+    HWND tree = GetDlgItem(main_window, IDC_TREE);
+    eventually([&] { return focus_of(main_window) == tree; }, kCommandLimitMs);
+    EXPECT_EQ(focus_of(main_window), tree) << "after " << after;
+}
+
+const std::set<int> kContainerActions = {IDB_MAKE_MAILBOX, IDB_CONFIGURATION};
+const std::set<int> kUserActions = {IDB_MAKE_MAILBOX, IDB_STATISTICS, IDB_PRUNE, IDB_USER_SETTINGS};
+
+}  // namespace
+
+// Right and Left select rows with the tree's own keys and type-ahead selects
+// a sibling: each recomputes the five actions as a click would.
+TEST_F(BraskoSession, KeysThatMoveTheSelectionRecomputeTheActions) {
+    BraskoProcess brasko(program, program_dir);
+    HWND main_window = start(brasko);
+    ASSERT_NE(main_window, nullptr);
+    HWND tree = GetDlgItem(main_window, IDC_TREE);
+    expect_buttons(main_window, kContainerActions, "the organization at start");
+
+    press(tree, VK_RIGHT);  // ACME's first child
+    type(tree, "ENG");
+    expect_buttons(main_window, kContainerActions, "ENG typed");
+    press(tree, VK_RIGHT);  // ENG opens, its first child is selected
+    type(tree, "ENGI");
+    expect_buttons(main_window, {}, "the group ENGINEERS typed");
+    press(tree, VK_LEFT);   // from the group to its container
+    expect_buttons(main_window, kContainerActions, "Left on the group");
+    press(tree, VK_RIGHT);
+    type(tree, "DORA");
+    expect_buttons(main_window, kUserActions, "the user DORA typed");
+    press(tree, VK_LEFT);
+    expect_buttons(main_window, kContainerActions, "Left on the user");
+
+    post_command(main_window, IDM_EXIT);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+}
+
+// First start: the main window is on the screen when the welcome shows, and
+// closing the welcome (or any dialog) gives the focus back to the tree.
+TEST_F(BraskoSession, WelcomeShowsOverTheMainWindowAndTheFocusReturnsToTheTree) {
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_TRUE(brasko.started());
+    HWND welcome = wait_for_window(brasko.id(), "Welcome to Brasko!", kStartLimitMs);
+    ASSERT_NE(welcome, nullptr);
+    HWND main_window = wait_for_window(brasko.id(), kMainCaption, 0);
+    ASSERT_NE(main_window, nullptr) << "the main window is not shown under the welcome";
+    EXPECT_FALSE(IsWindowEnabled(main_window));  // the welcome is modal over it
+    EXPECT_EQ(GetWindow(welcome, GW_OWNER), main_window);
+
+    click(welcome, IDCANCEL);  // "Continue"
+    expect_focus_on_tree(main_window, "the welcome");
+
+    post_command(main_window, IDM_ABOUT);
+    HWND about = wait_for_window(brasko.id(), "About BRASKO...", kStartLimitMs);
+    ASSERT_NE(about, nullptr);
+    click(about, IDOK);
+    expect_focus_on_tree(main_window, "the About box");
+
+    post_command(main_window, IDM_EXIT);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+}
+
+// With the main window open, Prune settings, User settings and the wizard's
+// pages open in the middle of the desktop; the focus comes back to the tree.
+TEST_F(BraskoSession, DialogsOverTheMainWindowOpenInTheMiddleOfTheDesktop) {
+    BraskoProcess brasko(program, program_dir);
+    HWND main_window = start(brasko);
+    ASSERT_NE(main_window, nullptr);
+    HWND tree = GetDlgItem(main_window, IDC_TREE);
+    press(tree, VK_RIGHT);
+    type(tree, "ADMIN");
+    expect_buttons(main_window, kUserActions, "ADMIN typed");
+
+    post_command(main_window, IDM_PRUNE);
+    HWND prune = wait_for_window(brasko.id(), "Prune settings", kStartLimitMs);
+    ASSERT_NE(prune, nullptr);
+    expect_centred_on_desktop(prune, "Prune settings");
+    click(prune, IDCANCEL);
+    expect_focus_on_tree(main_window, "Prune settings");
+
+    post_command(main_window, IDM_USER_SETTINGS);
+    HWND user = wait_for_window(brasko.id(), "User settings", kStartLimitMs);
+    ASSERT_NE(user, nullptr);
+    expect_centred_on_desktop(user, "User settings");
+    click(user, IDCANCEL);
+    expect_focus_on_tree(main_window, "User settings");
+
+    post_command(main_window, IDM_SETUP_WIZARD);
+    HWND page = wait_for_window(brasko.id(), kWizardCaption, kStartLimitMs);
+    ASSERT_NE(page, nullptr);
+    expect_centred_on_desktop(page, "the wizard's first page");
+    click(page, IDCANCEL);  // "Stop - don't install"
+    expect_focus_on_tree(main_window, "the wizard");
+
+    post_command(main_window, IDM_EXIT);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+}
+
+// CARL has no home directory: User settings and Prune say so in the pane in
+// the mailbox maker's words; a day count reaching back before the clock's
+// first date is said too.
+TEST_F(BraskoSession, CasesThatDoNothingSayWhyInThePane) {
+    BraskoProcess brasko(program, program_dir);
+    HWND main_window = start(brasko);
+    ASSERT_NE(main_window, nullptr);
+    HWND tree = GetDlgItem(main_window, IDC_TREE);
+    press(tree, VK_RIGHT);
+    type(tree, "ENG");
+    press(tree, VK_RIGHT);
+    type(tree, "CARL");
+    expect_buttons(main_window, kUserActions, "CARL typed");
+
+    post_command(main_window, IDM_USER_SETTINGS);
+    expect_pane_holds(main_window, "User settings for 'CARL.ENG.ACME'\r\n  - No home directory defined.\r\n");
+
+    struct Case {
+        const char* days;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"30", "Pruning mailbox for \"CARL.ENG.ACME\":\r\n  - No home directory defined.\r\n"},
+        {"30000",
+         "Pruning mailbox for \"CARL.ENG.ACME\":\r\n  - 30000 days back is before 1 Jan 1970, the earliest date a "
+         "message can have; nothing pruned.\r\n"},
+    };
+    for (const Case& c : cases) {
+        post_command(main_window, IDM_PRUNE);
+        HWND prune = wait_for_window(brasko.id(), "Prune settings", kStartLimitMs);
+        ASSERT_NE(prune, nullptr) << c.days;
+        send(GetDlgItem(prune, IDC_PRUNE_DAYS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.days));
+        click(prune, IDOK);
+        expect_pane_holds(main_window, c.said);
+    }
+
+    post_command(main_window, IDM_EXIT);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+}
