@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the bindery work at several sizes: `nwnet load` of USERS bindery
-# users (each the bindery side of an NDS user, with a synonym), then `vorlin`
+# users (each the bindery side of an NDS user, a thousand to an
+# organizational unit as in `nwnet generate`, with a synonym), then `vorlin`
 # over them and `tulven *`. The time per user must stay flat as the bindery
 # grows: the largest size may take at most 1.5 times the smallest's per user.
 # Usage: bench/bindery/bindery_bench.sh BIN_DIR [USERS...]   (default 1000 10000 100000)
@@ -30,8 +31,10 @@ for users in "${sizes[@]}"; do
     print "workstation context=ACME user=ADMIN.ACME server=SRV1"
     for (i = 1; i <= n; i++) {
       name = sprintf("U%06d", i)
-      print "user " name ".ACME"
-      print "bindery SRV1 user " name " nds=" name ".ACME synonym=" tolower(name)
+      ou = sprintf("OU%03d.ACME", int((i - 1) / 1000) + 1)
+      if ((i - 1) % 1000 == 0) print "ou " ou
+      print "user " name "." ou
+      print "bindery SRV1 user " name " nds=" name "." ou " synonym=" tolower(name)
     }
   }' >"$scratch/fixture$users"
   start=$(now)
