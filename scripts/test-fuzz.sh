@@ -6,7 +6,7 @@ seconds="${FUZZ_SECONDS:-8}"
 scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNW_FUZZ=ON -DNW_TESTS=ON -DNW_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" >/dev/null
+cmake --build build/fuzz -j"${NW_JOBS:-$(nproc)}" >/dev/null
 shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)
 if [ ${#targets[@]} -eq 0 ]; then
