@@ -70,6 +70,9 @@ function(nw_add_test name)
     TEST_PREFIX ${name}.
     DISCOVERY_MODE ${discovery}
     DISCOVERY_TIMEOUT 120
+    # Parameterised cases by their index: a printed parameter may hold addresses.
+    NO_PRETTY_VALUES
+    NO_PRETTY_TYPES
     PROPERTIES ${properties})
 endfunction()
 
