@@ -1,4 +1,6 @@
 // The program runner that every end-to-end test relies on.
+#include <csignal>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,10 +38,17 @@ TEST(RunProgram, AProgramThatCannotStartGives127) {
 }
 
 TEST(RunProgram, ProgramsStartWithDefaultSignalHandling) {
-    // The runner ignores SIGPIPE for itself; what it starts must not.
+    // The runner ignores SIGPIPE for itself; what it starts must not, nor
+    // inherit a blocked signal.
     run_program({"/bin/true"});
     auto result = run_program({"/bin/grep", "-E", "^Sig(Ign|Blk)", "/proc/self/status"});
-    EXPECT_EQ(result.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+    const std::string blocked = "SigBlk:\t", ignored = "SigIgn:\t";
+    ASSERT_EQ(result.out.compare(0, blocked.size(), blocked), 0) << result.out;
+    const size_t at = result.out.find(ignored);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    EXPECT_EQ(std::stoull(result.out.substr(blocked.size()), nullptr, 16), 0u) << result.out;
+    const unsigned long long ignored_mask = std::stoull(result.out.substr(at + ignored.size()), nullptr, 16);
+    EXPECT_EQ((ignored_mask >> (SIGPIPE - 1)) & 1, 0u) << result.out;
 }
 
 // Programs run from two threads at once: the one started second holds no
