@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// Sets 101, 102 and 105 (checked when subtrees are not descended into), 106
-// to 108 from the rights flags, 103 and 104 from the texts.
+// Sets the LDAP and LDS boxes and "do not descend" (checked when subtrees
+// are not descended into), the three "do not grant" boxes
+// from the rights flags, the queue directory and rights group from the texts.
 void app_options_fill(HWND dialog);
 // Reads the controls back; the rights flags become exactly the three boxes'
 // bits, and each text at most 126 characters. A cleared rights group is the

@@ -33,5 +33,19 @@ uint8_t app_set_message_level(uint8_t level);
 intptr_t app_pane_home();
 // Redirects all output to another edit control (0: nowhere), lifting the
 // control's text limit to the most it can hold; returns the previous one.
+// Text held by a run goes to the old pane first.
 HWND app_set_message_pane(HWND pane);
+
+// A run over many users (a container's mailboxes, statistics of a
+// selection) brackets its output with these. In between, the output is held
+// and handed to the edit control in batches, one every
+// APP_PANE_BATCH_MS at most, after which the program's windows repaint: an
+// edit control redraws and scrolls on every insertion, which made a
+// 1,000-user run take minutes with the window frozen. Runs may nest; the
+// outermost end shows what is still held.
+constexpr DWORD APP_PANE_BATCH_MS = 100;
+void app_pane_begin_run();
+void app_pane_end_run();
+// Shows the held output at once (nothing when no run holds any).
+void app_pane_flush();
 #endif

@@ -1,23 +1,59 @@
 // The message pane's window side: the output routines insert their text at
 // the edit control's caret, and the pane helpers clear it, set its tab stop
-// and bring the view home.
+// and bring the view home. During a run the converted texts are held in a
+// fixed area and inserted in batches.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "configurator/app_pane.h"
 
 namespace {
 HWND message_pane = nullptr;
 
+// Output held during a run: converted texts, in order, not yet in the pane.
+// Large enough for a tenth of a second of a fast run; a full area is shown
+// at once.
+constexpr size_t HELD_SIZE = 32768;
+char held[HELD_SIZE];
+size_t held_length = 0;
+int run_depth = 0;
+DWORD held_since = 0;  // tick count of the oldest held text
+
 // Formats into the fixed buffer; a text longer than it holds is cut.
 void format_text(char* out, const char* format, va_list args) {
     std::vsnprintf(out, APP_PANE_TEXT_SIZE, format, args);
 }
 
+void insert_now(const char* text) {
+    if (message_pane != nullptr) SendMessageA(message_pane, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// Lets the program's windows repaint what the batch (or anything that
+// covered them) left invalid, without taking input from the queue: clicks
+// and keys wait for the end of the run. Messages other threads send are
+// answered as a side effect, so the window does not look hung.
+void paint_windows() {
+    MSG message;
+    for (int i = 0; i < 64 && PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageA(&message);
+}
+
+void hold(const char* text) {
+    const size_t length = std::strlen(text);
+    if (held_length + length + 1 > sizeof held) app_pane_flush();
+    if (held_length == 0) held_since = GetTickCount();
+    std::memcpy(held + held_length, text, length + 1);
+    held_length += length;
+    if (GetTickCount() - held_since >= APP_PANE_BATCH_MS) app_pane_flush();
+}
+
 void insert_text(const char* text) {
     char converted[APP_PANE_TEXT_SIZE];
     app_pane_convert(text, converted, sizeof converted);
-    if (message_pane != nullptr) SendMessageA(message_pane, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(converted));
+    if (message_pane == nullptr) return;
+    if (run_depth > 0) hold(converted);
+    else insert_now(converted);
 }
 }  // namespace
 
@@ -43,7 +79,21 @@ int16_t app_print_verbose(const char* format, ...) {
     return 1;
 }
 
+void app_pane_flush() {
+    if (held_length == 0) return;
+    held_length = 0;
+    insert_now(held);
+    paint_windows();
+}
+
+void app_pane_begin_run() { ++run_depth; }
+
+void app_pane_end_run() {
+    if (run_depth > 0 && --run_depth == 0) app_pane_flush();
+}
+
 int16_t app_pane_clear() {
+    held_length = 0;
     if (message_pane != nullptr) {
         SendMessageA(message_pane, EM_SETTABSTOPS, 0, 0);
         SetWindowTextA(message_pane, "");
@@ -52,6 +102,7 @@ int16_t app_pane_clear() {
 }
 
 int16_t app_pane_set_tabs(int16_t tab_stop) {
+    app_pane_flush();
     if (message_pane != nullptr) {
         INT stop = tab_stop;
         SendMessageA(message_pane, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
@@ -60,6 +111,7 @@ int16_t app_pane_set_tabs(int16_t tab_stop) {
 }
 
 intptr_t app_pane_home() {
+    app_pane_flush();
     if (message_pane == nullptr) return 0;
     return SendMessageA(message_pane, EM_SETSEL, 0, 0);
 }
@@ -68,6 +120,7 @@ intptr_t app_pane_home() {
 // and drops the rest of each insertion silently: a run over a large
 // container would lose its later lines. The pane takes all the control can hold.
 HWND app_set_message_pane(HWND pane) {
+    app_pane_flush();
     HWND previous = message_pane;
     message_pane = pane;
     if (pane != nullptr) SendMessageA(pane, EM_SETLIMITTEXT, 0, 0);

@@ -62,6 +62,45 @@
 #define IDC_HELP_BUTTON 998        /* "Help" of "KOLVA", "OPTIONS", "PRUNE" */
 #define IDC_USER_HELP_BUTTON 25    /* "Help" of "USER" */
 
+/* ---- "KOLVA", the configuration record of a container ---- */
+#define IDC_CFG_METHOD_LABEL 101          /* "Mailbox location mode:" */
+#define IDC_CFG_METHOD_STANDARD 102       /* method 0 */
+#define IDC_CFG_METHOD_MHS 103            /* method 1 */
+#define IDC_CFG_SUBTREE_RECURSION 104
+#define IDC_CFG_LDAP_SYNONYMS 131
+#define IDC_CFG_SUBMISSION_QUEUE 132      /* "Mailserver spool directory:" field */
+#define IDC_CFG_SUBMISSION_QUEUE_LABEL 133
+/* The Dorvane group: 106 to 116 follow its " Enabled?" box */
+#define IDC_CFG_DORVANE_ENABLED 105
+#define IDC_CFG_DORVANE_PREFERRED 106
+#define IDC_CFG_DORVANE_ALWAYS 107
+#define IDC_CFG_SPOOL_DIR_LABEL 108
+#define IDC_CFG_SPOOL_DIR 109
+#define IDC_CFG_DOMAIN_LABEL 110
+#define IDC_CFG_DOMAIN 111                /* "Internet name:" */
+#define IDC_CFG_ORGANIZATION_LABEL 112
+#define IDC_CFG_ORGANIZATION 113
+#define IDC_CFG_DORVANE_TZ_LABEL 114
+#define IDC_CFG_DORVANE_TZ 115
+#define IDC_CFG_DORVANE_TZ_HINT 116
+#define IDC_CFG_DORVANE_LAST IDC_CFG_DORVANE_TZ_HINT
+/* The MHS group: 118 to 130 follow its " Enabled?" box */
+#define IDC_CFG_MHS_ENABLED 117
+#define IDC_CFG_MHS_PREFERRED 118
+#define IDC_CFG_MHS_ALWAYS 119
+#define IDC_CFG_SMF_LABEL 120
+#define IDC_CFG_SMF70 121
+#define IDC_CFG_SMF71 122
+#define IDC_CFG_WORKGROUP_LABEL 123
+#define IDC_CFG_WORKGROUP 124
+#define IDC_CFG_MHS_PATH_LABEL 125
+#define IDC_CFG_MHS_PATH 126              /* "MV Setting:" */
+#define IDC_CFG_MHS_TZ_LABEL 127
+#define IDC_CFG_MHS_TZ 128
+#define IDC_CFG_MHS_TZ_HINT 129
+#define IDC_CFG_LOCAL_PREF 130
+#define IDC_CFG_MHS_LAST IDC_CFG_LOCAL_PREF
+
 /* ---- "OPTIONS" ---- */
 #define IDC_OPT_LDAP 101
 #define IDC_OPT_LDS 102

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int DORVANE_ENABLED = 105;
-constexpr int MHS_ENABLED = 117;
-
 // The record the open dialog edits; set by cfgrec_command for its dialog.
 ConfigRecord* edited_record = nullptr;
 
@@ -33,7 +30,7 @@ int16_t cfgrec_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
         app_help(HELP_CONTEXT, HELPCTX_CONFIGURATION);
         break;
     case DLG_COMMAND:
-        if (param == DORVANE_ENABLED || param == MHS_ENABLED) cfgrec_enable_groups(dialog);
+        if (param == IDC_CFG_DORVANE_ENABLED || param == IDC_CFG_MHS_ENABLED) cfgrec_enable_groups(dialog);
         break;
     default:
         break;

@@ -16,7 +16,8 @@ void cfgrec_dialog_fill(HWND dialog, const ConfigRecord* record);
 // field's width. The fields the dialog has no control for (local delivery,
 // broadcasts, the spool server) keep the values they had.
 void cfgrec_dialog_store(HWND dialog, ConfigRecord* record);
-// Enables 106 to 116 exactly when 105 is checked, 118 to 130 exactly when 117 is.
+// Enables the Dorvane group's controls exactly when its " Enabled?" box is
+// checked, and the MHS group's exactly when its box is.
 void cfgrec_enable_groups(HWND dialog);
 
 // The callback of dialog "KOLVA", which cfgrec_command (app_commands.h) runs:

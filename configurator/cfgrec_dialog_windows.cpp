@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "configurator/brasko_ids.h"
 #include "mailbox/program_settings.h"
 
 namespace {
@@ -15,8 +16,10 @@ struct TextControl {
 
 #define CFG_EDIT(id, f) {id, offsetof(ConfigRecord, f), sizeof(ConfigRecord::f)}
 const TextControl kEdits[] = {
-    CFG_EDIT(109, spool_dir), CFG_EDIT(111, domain),   CFG_EDIT(113, organization), CFG_EDIT(115, dorvane_tz),
-    CFG_EDIT(124, workgroup), CFG_EDIT(126, mhs_path), CFG_EDIT(128, mhs_tz),       CFG_EDIT(132, submission_queue),
+    CFG_EDIT(IDC_CFG_SPOOL_DIR, spool_dir),    CFG_EDIT(IDC_CFG_DOMAIN, domain),
+    CFG_EDIT(IDC_CFG_ORGANIZATION, organization), CFG_EDIT(IDC_CFG_DORVANE_TZ, dorvane_tz),
+    CFG_EDIT(IDC_CFG_WORKGROUP, workgroup),    CFG_EDIT(IDC_CFG_MHS_PATH, mhs_path),
+    CFG_EDIT(IDC_CFG_MHS_TZ, mhs_tz),          CFG_EDIT(IDC_CFG_SUBMISSION_QUEUE, submission_queue),
 };
 
 struct FlagControl {
@@ -24,10 +27,13 @@ struct FlagControl {
     size_t offset;
 };
 const FlagControl kFlags16[] = {
-    {105, offsetof(ConfigRecord, dorvane_enabled)}, {106, offsetof(ConfigRecord, dorvane_preferred)},
-    {107, offsetof(ConfigRecord, dorvane_always)},  {117, offsetof(ConfigRecord, mhs_enabled)},
-    {118, offsetof(ConfigRecord, mhs_preferred)},   {119, offsetof(ConfigRecord, mhs_always)},
-    {130, offsetof(ConfigRecord, local_pref)},
+    {IDC_CFG_DORVANE_ENABLED, offsetof(ConfigRecord, dorvane_enabled)},
+    {IDC_CFG_DORVANE_PREFERRED, offsetof(ConfigRecord, dorvane_preferred)},
+    {IDC_CFG_DORVANE_ALWAYS, offsetof(ConfigRecord, dorvane_always)},
+    {IDC_CFG_MHS_ENABLED, offsetof(ConfigRecord, mhs_enabled)},
+    {IDC_CFG_MHS_PREFERRED, offsetof(ConfigRecord, mhs_preferred)},
+    {IDC_CFG_MHS_ALWAYS, offsetof(ConfigRecord, mhs_always)},
+    {IDC_CFG_LOCAL_PREF, offsetof(ConfigRecord, local_pref)},
 };
 
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -43,14 +49,15 @@ void cfgrec_new_record_defaults(ConfigRecord* record) {
 
 void cfgrec_dialog_fill(HWND dialog, const ConfigRecord* record) {
     if (!app_settings.use_lds) {
-        EnableWindow(GetDlgItem(dialog, 132), FALSE);
-        EnableWindow(GetDlgItem(dialog, 133), FALSE);
+        EnableWindow(GetDlgItem(dialog, IDC_CFG_SUBMISSION_QUEUE), FALSE);
+        EnableWindow(GetDlgItem(dialog, IDC_CFG_SUBMISSION_QUEUE_LABEL), FALSE);
     }
-    CheckDlgButton(dialog, 104, record->subtree_recursion ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, 131, record->ldap_synonyms ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_CFG_SUBTREE_RECURSION, record->subtree_recursion ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_CFG_LDAP_SYNONYMS, record->ldap_synonyms ? BST_CHECKED : BST_UNCHECKED);
     // A stored method other than 0 or 1 leaves both buttons of the pair clear.
-    if (record->method <= 1) CheckRadioButton(dialog, 102, 103, 102 + record->method);
-    CheckRadioButton(dialog, 121, 122, 121 + (record->smf71 != 0 ? 1 : 0));
+    if (record->method <= 1)
+        CheckRadioButton(dialog, IDC_CFG_METHOD_STANDARD, IDC_CFG_METHOD_MHS, IDC_CFG_METHOD_STANDARD + record->method);
+    CheckRadioButton(dialog, IDC_CFG_SMF70, IDC_CFG_SMF71, record->smf71 != 0 ? IDC_CFG_SMF71 : IDC_CFG_SMF70);
     const char* base = reinterpret_cast<const char*>(record);
     for (const FlagControl& f : kFlags16)
         CheckDlgButton(dialog, f.id, *reinterpret_cast<const int16_t*>(base + f.offset) ? BST_CHECKED : BST_UNCHECKED);
@@ -66,10 +73,10 @@ void cfgrec_dialog_store(HWND dialog, ConfigRecord* record) {
     fresh.broadcasts = record->broadcasts;
     std::memcpy(fresh.spool_server, record->spool_server, sizeof fresh.spool_server);
 
-    fresh.method = checked(dialog, 102) ? 0 : 1;
-    fresh.subtree_recursion = checked(dialog, 104) ? 1 : 0;
-    fresh.ldap_synonyms = checked(dialog, 131) ? 1 : 0;
-    fresh.smf71 = checked(dialog, 122) ? 1 : 0;
+    fresh.method = checked(dialog, IDC_CFG_METHOD_STANDARD) ? 0 : 1;
+    fresh.subtree_recursion = checked(dialog, IDC_CFG_SUBTREE_RECURSION) ? 1 : 0;
+    fresh.ldap_synonyms = checked(dialog, IDC_CFG_LDAP_SYNONYMS) ? 1 : 0;
+    fresh.smf71 = checked(dialog, IDC_CFG_SMF71) ? 1 : 0;
     char* base = reinterpret_cast<char*>(&fresh);
     for (const FlagControl& f : kFlags16) *reinterpret_cast<int16_t*>(base + f.offset) = checked(dialog, f.id) ? 1 : 0;
     for (const TextControl& e : kEdits) GetDlgItemTextA(dialog, e.id, base + e.offset, static_cast<int>(e.size - 1));
@@ -77,8 +84,9 @@ void cfgrec_dialog_store(HWND dialog, ConfigRecord* record) {
 }
 
 void cfgrec_enable_groups(HWND dialog) {
-    const BOOL dorvane = checked(dialog, 105);
-    for (int id = 106; id <= 116; ++id) EnableWindow(GetDlgItem(dialog, id), dorvane);
-    const BOOL mhs = checked(dialog, 117);
-    for (int id = 118; id <= 130; ++id) EnableWindow(GetDlgItem(dialog, id), mhs);
+    const BOOL dorvane = checked(dialog, IDC_CFG_DORVANE_ENABLED);
+    for (int id = IDC_CFG_DORVANE_ENABLED + 1; id <= IDC_CFG_DORVANE_LAST; ++id)
+        EnableWindow(GetDlgItem(dialog, id), dorvane);
+    const BOOL mhs = checked(dialog, IDC_CFG_MHS_ENABLED);
+    for (int id = IDC_CFG_MHS_ENABLED + 1; id <= IDC_CFG_MHS_LAST; ++id) EnableWindow(GetDlgItem(dialog, id), mhs);
 }

@@ -38,17 +38,21 @@ void for_each_selected(bool users_only, Action action) {
 
 void make_mailboxes() {
     app_pane_clear();
+    app_pane_begin_run();
     for_each_selected(false, [](const TreeItem* row) { mbox_make_for_item(row, app_settings.rights_flags); });
+    app_pane_end_run();
 }
 
 void report_statistics() {
     app_pane_clear();
+    app_pane_begin_run();
     bool first = true;
     for_each_selected(true, [&first](const TreeItem* row) {
         if (!first) app_print("\n");
         first = false;
         stats_report_mailbox(row);
     });
+    app_pane_end_run();
     app_pane_home();
 }
 

@@ -35,7 +35,9 @@ void run_mailbox_maker(HWND page) {
     UpdateWindow(page);
     HWND previous_pane = app_set_message_pane(GetDlgItem(page, IDC_SW5_REPORT));
     const uint8_t previous_level = app_set_message_level(MSG_MINIMAL);
+    app_pane_begin_run();
     wizard_make_mailboxes();
+    app_pane_end_run();
     app_set_message_pane(previous_pane);
     app_set_message_level(previous_level);
     EnableWindow(GetDlgItem(page, WIZARD_NEXT), TRUE);

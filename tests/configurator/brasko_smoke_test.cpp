@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "configurator/brasko_ids.h"
 #include "platform/netware/nwnet_fixture.h"
@@ -151,6 +153,66 @@ TEST_F(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     for (const char* key : {"[Global Settings]", "Use LDAP Synonyms=Y", "Recurse contexts=Y", "Rights group=[Root]",
                             "Window state=", "Message mode=1"})
         EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
+}
+
+// Size the pane's text from another thread, as a reader of the window would.
+LRESULT pane_length(HWND main_window) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(GetDlgItem(main_window, IDC_PANE), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kCommandLimitMs,
+                        &length);
+    return static_cast<LRESULT>(length);
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A container of a few hundred users at the Normal level: the window
+// answers while the run goes on (its pane grows where another program can
+// see it), and at the end the pane holds every user's lines, whole.
+TEST_F(BraskoSmoke, LargeContainerRunKeepsTheWindowAnsweringAndEveryLine) {
+    const unsigned long users = 250;
+    const std::string large = dir.file("large");
+    _putenv_s("NWNET", large.c_str());
+    nwsim_client_reset();
+    ASSERT_EQ(nwnet::make_generated(users), "");
+    testsupport::write_file(program_dir + "/QZXFDFLT.INI", kTemplate);
+    testsupport::write_file(program_dir + "/BRASKO.INI", "[Global Settings]\r\nMessage mode=1\r\n");
+
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_TRUE(brasko.started());
+    HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
+    ASSERT_NE(main_window, nullptr);
+    ASSERT_TRUE(wait_until_enabled(main_window, kStartLimitMs));
+
+    // The organization selected at start holds every user in its subtree.
+    std::atomic<bool> done{false};
+    std::thread command([&] {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(main_window, WM_COMMAND, IDM_MAKE_MAILBOX, 0, SMTO_NORMAL, 10 * kCommandLimitMs, &answer);
+        done = true;
+    });
+    LRESULT shortest_mid_run = 0;  // the least non-empty text seen while the command ran
+    while (!done) {
+        const LRESULT length = pane_length(main_window);
+        if (!done && length > 0 && (shortest_mid_run == 0 || length < shortest_mid_run)) shortest_mid_run = length;
+        Sleep(20);
+    }
+    command.join();
+
+    const std::string pane = read_pane(main_window);
+    // Part of the text was there, and the window answered, before the end.
+    EXPECT_GT(shortest_mid_run, 0) << "the window answered nobody until the run ended";
+    EXPECT_LT(static_cast<size_t>(shortest_mid_run), pane.size());
+    PostMessageA(main_window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+    // ADMIN.ACME and the generated users.
+    EXPECT_EQ(occurrences(pane, "Creating mailbox for user '"), users + 1);
+    EXPECT_EQ(occurrences(pane, "\r\nOK - mailbox is ready for use.\r\n"), users + 1);
+    EXPECT_NE(pane.find("Creating mailbox for user 'USER00250.OU001.ACME'\r\n"), std::string::npos);
+    EXPECT_EQ(pane.substr(pane.size() - 32), "OK - mailbox is ready for use.\r\n");
 }
 
 TEST_F(BraskoSmoke, UsesThe3dControlsLibraryFoundBesideIt) {

@@ -103,3 +103,60 @@ TEST_F(PaneTest, LongRunKeepsItsLaterLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run holds its lines and hands them over in batches: whatever the
+// timing, they arrive whole and in order, clearing drops what is held, and
+// homing or switching panes shows it first.
+TEST_F(PaneTest, RunShowsEveryLineInOrderByItsEnd) {
+    app_pane_begin_run();
+    app_pane_begin_run();  // runs nest: only the outer end shows the rest
+    for (int i = 1; i <= 300; ++i) app_print("line %03d\n", i);
+    app_pane_end_run();
+    app_print("last\n");
+    app_pane_end_run();
+    std::string expected;
+    for (int i = 1; i <= 300; ++i) expected += "line " + std::string(i < 10 ? "00" : i < 100 ? "0" : "") +
+                                               std::to_string(i) + "\r\n";
+    const int length = GetWindowTextLengthA(edit_);
+    std::string all(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(edit_, all.data(), length + 1);
+    all.resize(static_cast<size_t>(length));
+    EXPECT_EQ(all, expected + "last\r\n");
+}
+
+TEST_F(PaneTest, RunClearHomeAndSwitchKeepOrder) {
+    app_pane_begin_run();
+    app_print("dropped\n");
+    app_pane_clear();
+    app_print("one\n");
+    app_pane_home();  // shows "one", then the caret goes to the start
+    app_print("zero\n");
+    HWND other = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    app_set_message_pane(other);  // "zero" goes to the pane it was printed for
+    app_print("elsewhere\n");
+    app_pane_end_run();
+    app_set_message_pane(edit_);
+    EXPECT_EQ(text(), "zero\r\none\r\n");
+    char buffer[64] = {};
+    GetWindowTextA(other, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), "elsewhere\r\n");
+    DestroyWindow(other);
+}
+
+// A container of thousands of users prints megabytes: the pane keeps them all.
+TEST_F(PaneTest, LongRunOfAMegabyteKeepsEveryLine) {
+    const int lines = 20000;  // 48 characters and CR LF each: 1,000,000
+    app_pane_begin_run();
+    for (int i = 1; i <= lines; ++i) app_print("Mailbox line %05d .............................\n", i);
+    app_pane_end_run();
+    const int length = GetWindowTextLengthA(edit_);
+    EXPECT_EQ(length, lines * 50);
+    std::string all(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(edit_, all.data(), length + 1);
+    EXPECT_NE(all.find("Mailbox line 20000 .............................\r\n"), std::string::npos);
+}
+
+}  // namespace
