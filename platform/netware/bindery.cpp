@@ -1,12 +1,11 @@
 // Bindery calls and the bindery records behind them.
 #include "platform/netware/bindery.h"
+#include "platform/netware/bindery_index.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <set>
 
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
@@ -40,29 +39,6 @@ uint32_t id_value(const Json& text) {
     return text.is_string() ? static_cast<uint32_t>(std::strtoul(text.get<std::string>().c_str(), nullptr, 16)) : 0;
 }
 
-// Per-process listing of a server's objects, rebuilt when a type directory changes.
-// A type directory's stamp: its time and its number of entries (a coarse
-// directory time, as on Windows hosts, can miss an object added within the
-// same tick; the count does not).
-using DirStamp = std::pair<fs::file_time_type, size_t>;
-
-struct Listing {
-    std::map<std::string, DirStamp> stamps;
-    std::vector<BinderyObject> objects;
-};
-
-size_t entry_count(const fs::path& dir) {
-    std::error_code ec;
-    size_t count = 0;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) ++count;
-    return count;
-}
-
-std::map<std::string, Listing>& listings() {
-    static std::map<std::string, Listing> table;
-    return table;
-}
-
 bool match_wild(const char* pattern, const char* text) {
     return wild_match(pattern, text, WildQuestion::AnyOne);
 }
@@ -77,6 +53,45 @@ NWCCODE load_failure(const std::string& server, const std::string& name, uint16_
     bool exists = !name.empty() && name.size() < NW_MAX_OBJECT_NAME_LEN &&
                   nwhost::record_exists(store_path(record_path(server, name, type)));
     return exists ? NWE_FAILURE : NWE_NO_SUCH_OBJECT;
+}
+
+// The type a type directory's name (4 hex digits) stands for.
+bool type_of_dir(const std::string& dir, uint16_t& type) {
+    if (dir.size() != 4) return false;
+    type = 0;
+    for (char c : dir) {
+        int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (digit < 0) return false;
+        type = static_cast<uint16_t>(type << 4 | digit);
+    }
+    return true;
+}
+
+// The type of the object a record path names, from its directory.
+bool type_of_path(const std::string& path, uint16_t& type) {
+    size_t slash = path.rfind('/');
+    return slash != std::string::npos && slash >= 4 && type_of_dir(path.substr(slash - 4, 4), type);
+}
+
+// The object the ID index gives for an ID, with its record. An entry whose
+// record is missing or carries another ID is one a dead writer left: no
+// object. A record whose own ID has no entry leading back to it was changed
+// by hand: it is named as damaged.
+bool indexed_object(const std::string& server, uint32_t id, BinderyObject& out, Json& record) {
+    std::string path;
+    if (!bindery_index_get(server, id, path) || !store_read_json(path, record) || !record.is_object()) return false;
+    uint32_t carried = id_value(record["id"]);
+    if (carried != id) {
+        std::string back;
+        if (!bindery_index_get(server, carried, back) || back != path)
+            store_report_damaged(path, "\"id\" is not the ID the bindery's index has for it");
+        return false;
+    }
+    out.name = record.value("name", "");
+    out.type = record.value("type", uint16_t{0});
+    out.id = id;
+    out.path = path;
+    return true;
 }
 
 uint8_t access_level(NWCONN_HANDLE conn) {
@@ -110,56 +125,49 @@ uint16_t bindery_type_from_call(uint16_t call_type) {
 }
 
 std::vector<BinderyObject> bindery_objects(const std::string& server) {
-    std::string root = store_path("bindery/" + store_key(server));
+    std::vector<BinderyObject> objects;
+    std::string server_dir = "bindery/" + store_key(server);
     std::error_code ec;
-    std::map<std::string, DirStamp> stamps;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec))
-            stamps[it->path().filename().string()] = {fs::last_write_time(it->path(), ec), entry_count(it->path())};
-    // Kept per network directory: another NWNET has other objects.
-    Listing& listing = listings()[root];
-    if (listing.stamps == stamps && !stamps.empty()) return listing.objects;
-    listing.stamps = stamps;
-    listing.objects.clear();
-    std::set<std::string> listed;
-    for (const auto& [dir, stamp] : stamps) {
-        (void)stamp;
-        for (fs::directory_iterator it(root + "/" + dir, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string file = it->path().filename().string();
+    for (fs::directory_iterator it(store_path(server_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string dir = it->path().filename().string();
+        uint16_t type = 0;
+        if (!type_of_dir(dir, type) || !it->is_directory(ec)) continue;  // the ID index is no type
+        std::vector<std::string> files;
+        for (fs::directory_iterator in(it->path(), ec), end_in; !ec && in != end_in; in.increment(ec)) {
+            std::string file = in->path().filename().string();
             // A record being replaced may stand for a moment under its kept name only.
             if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0) file.resize(file.size() - 5);
-            if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+            if (file.size() >= 6 && file.compare(file.size() - 5, 5, ".json") == 0) files.push_back(file);
+        }
+        std::sort(files.begin(), files.end());
+        files.erase(std::unique(files.begin(), files.end()), files.end());
+        for (const auto& file : files) {
             Json record;
-            std::string relative = "bindery/" + store_key(server) + "/" + dir + "/" + file;
-            if (!listed.insert(relative).second) continue;
+            std::string relative = server_dir + "/" + dir + "/" + file;
             if (!store_read_json(relative, record) || !record.is_object()) continue;
             BinderyObject object;
             object.name = record.value("name", "");
             object.type = record.value("type", uint16_t{0});
             object.id = id_value(record["id"]);
             object.path = relative;
-            listing.objects.push_back(object);
+            objects.push_back(object);
         }
     }
-    std::sort(listing.objects.begin(), listing.objects.end(),
+    std::sort(objects.begin(), objects.end(),
               [](const BinderyObject& a, const BinderyObject& b) { return a.id < b.id; });
-    return listing.objects;
+    return objects;
 }
 
 bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out) {
-    for (const auto& object : bindery_objects(server))
-        if (object.id == id) {
-            out = object;
-            return true;
-        }
-    return false;
+    Json record;
+    return bindery_index_ready(server) && indexed_object(server, id, out, record);
 }
 
 uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id, const Dn* nds,
                         uint32_t* id_out) {
     if (name.empty() || name.size() >= NW_MAX_OBJECT_NAME_LEN) return NWE_FAILURE;
     StoreLockGuard lock;
-    if (!lock.held()) return NWE_FAILURE;
+    if (!lock.held() || !bindery_index_ready(server)) return NWE_FAILURE;
     Json existing;
     if (load_object(server, name, type, existing)) return NWE_OBJECT_ALREADY_EXISTS;
     if (nwhost::record_exists(store_path(record_path(server, name, type)))) return NWE_FAILURE;  // damaged
@@ -169,12 +177,15 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     // An ID belongs to one object: the bindery's own, or the NDS object it is.
     Dn holder;
     if (id_index_get(id, holder) && (!nds || dn_format(holder, false) != dn_format(*nds, false))) return NWE_OBJECT_ALREADY_EXISTS;
-    for (const auto& object : bindery_objects(server))
-        if (object.id == id) return NWE_OBJECT_ALREADY_EXISTS;
+    BinderyObject holder_object;
+    Json holder_record;
+    if (indexed_object(server, id, holder_object, holder_record)) return NWE_OBJECT_ALREADY_EXISTS;
     Json record = {{"name", upper(name)}, {"type", type}, {"id", id_text(id)}, {"security", 0x31},
                    {"properties", Json::object()}};
     if (nds) record["nds"] = dn_format(*nds, false);
-    if (!store_write_json(record_path(server, name, type), record)) return NWE_FAILURE;
+    // The index first: an entry without its record reads as no object.
+    std::string path = record_path(server, name, type);
+    if (!bindery_index_set(server, id, path) || !store_write_json(path, record)) return NWE_FAILURE;
     if (id_out) *id_out = id;
     return 0;
 }
@@ -245,15 +256,21 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
     std::string server = connection_server(conn);
     if (server.empty()) return NWE_INVALID_CONNECTION;
     if (!searchName || !objID) return NWE_NO_SUCH_OBJECT;
-    uint32_t last = *objID == 0xFFFFFFFFu ? 0 : NWLongSwap(*objID);
-    bool from_start = *objID == 0xFFFFFFFFu;
+    // FFFFFFFF starts the scan; each call goes on after the ID it was given.
+    uint64_t lowest = *objID == 0xFFFFFFFFu ? 0 : uint64_t{NWLongSwap(*objID)} + 1;
     uint16_t wanted = searchType == OT_WILD ? 0xFFFF : bindery_type_from_call(searchType);
-    for (const auto& object : bindery_objects(server)) {
-        if (!from_start && object.id <= last) continue;
+    if (!bindery_index_ready(server)) return NWE_FAILURE;
+    uint32_t id = 0;
+    for (; bindery_index_next(server, lowest, id); lowest = uint64_t{id} + 1) {
+        std::string path;
+        uint16_t type = 0;
+        if (!bindery_index_get(server, id, path) || !type_of_path(path, type)) continue;
+        if (wanted != 0xFFFF && type != wanted) continue;
+        BinderyObject object;
+        Json record;
+        if (!indexed_object(server, id, object, record)) continue;
         if (wanted != 0xFFFF && object.type != wanted) continue;
         if (!match_wild(searchName, object.name.c_str())) continue;
-        Json record;
-        if (!store_read_json(object.path, record)) continue;
         // Objects above the connection's read level are not shown.
         if (!level_reaches_read(conn, record)) continue;
         *objID = NWLongSwap(object.id);

@@ -11,10 +11,21 @@
 namespace nwhost {
 
 long temp_writer_pid(const std::string& name) {
+    // "<record>.tmp<pid>" of a record writer, "<value>.tmp<pid>.<n>" of a
+    // stream writer (one process may write several values at once).
     size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at + 4 >= name.size()) return 0;
+    if (at == std::string::npos) return 0;
+    size_t end = name.size();
+    size_t dot = name.find('.', at + 4);
+    if (dot != std::string::npos) {
+        if (dot + 1 >= name.size()) return 0;
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return 0;
+        end = dot;
+    }
+    if (at + 4 >= end) return 0;
     long pid = 0;
-    for (size_t i = at + 4; i < name.size(); ++i) {
+    for (size_t i = at + 4; i < end; ++i) {
         if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
         pid = pid * 10 + (name[i] - '0');
     }

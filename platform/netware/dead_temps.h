@@ -1,5 +1,6 @@
 // Leftovers of killed store writers: a writer killed between writing its
-// temporary file and renaming it leaves "<record>.tmp<pid>".
+// temporary file and renaming it leaves "<record>.tmp<pid>"; a stream
+// writer killed before closing its handle leaves "<value>.tmp<pid>.<n>".
 #pragma once
 
 #include <string>

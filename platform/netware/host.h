@@ -8,7 +8,8 @@
 
 namespace nwhost {
 
-// Reads a whole file; false when it does not exist or cannot be read.
+// Reads a whole file; false when it does not exist (errno ENOENT) or cannot
+// be read (EISDIR for a directory).
 bool read_file(const std::string& path, std::string& out);
 
 // Replaces path with bytes atomically: a temporary file beside it is
@@ -22,7 +23,9 @@ bool write_file_atomic(const std::string& path, const std::string& bytes);
 // it is being replaced (or a writer died half-way), the old content kept
 // beside it is read instead.
 bool read_record(const std::string& path, std::string& out);
-// Whether such a file exists (as itself or as its kept old content).
+// Whether something stands where such a file should be (the file, its kept
+// old content, or anything else in its place, such as a directory: a
+// damaged record, not a missing one).
 bool record_exists(const std::string& path);
 // What tells one version of a file from another without reading it: a
 // replaced file is a new file, so its identity, size or times differ.

@@ -40,13 +40,14 @@ bool write_all(int fd, const char* data, size_t size) {
 int lock_fd = -1;
 int lock_depth = 0;
 
-}  // namespace
-
-bool read_file(const std::string& path, std::string& out) {
+// Reads a whole file. A read of a regular file comes back short only at its
+// end; store records are replaced whole, never grown in place, so for them
+// (short_is_end) a short read ends the file without one more read to see it.
+bool read_whole(const std::string& path, std::string& out, bool short_is_end) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     out.clear();
-    char buffer[8192];
+    char buffer[16384];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
@@ -58,10 +59,15 @@ bool read_file(const std::string& path, std::string& out) {
         }
         if (got == 0) break;
         out.append(buffer, static_cast<size_t>(got));
+        if (short_is_end && static_cast<size_t>(got) < sizeof buffer) break;
     }
     ::close(fd);
     return true;
 }
+
+}  // namespace
+
+bool read_file(const std::string& path, std::string& out) { return read_whole(path, out, false); }
 
 bool make_dirs(const std::string& path) {
     std::error_code ec;
@@ -122,20 +128,20 @@ bool read_record(const std::string& path, std::string& out) {
     // with the old content beside it; once that is removed the new content
     // is in place. So a missing name, then missing old content, means a
     // third look settles it.
-    if (read_file(path, out)) return true;
+    if (read_whole(path, out, true)) return true;
     if (errno != ENOENT) return false;
-    if (read_file(kept_record_path(path), out)) return true;
+    if (read_whole(kept_record_path(path), out, true)) return true;
     if (errno != ENOENT) return false;
-    return read_file(path, out);
+    return read_whole(path, out, true);
 }
 
 bool record_exists(const std::string& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) == 0) return true;
     if (errno != ENOENT) return false;
-    if (::stat(kept_record_path(path).c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (::stat(kept_record_path(path).c_str(), &info) == 0) return true;
     if (errno != ENOENT) return false;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {

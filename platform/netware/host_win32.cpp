@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -45,7 +46,15 @@ int lock_depth = 0;
 
 bool read_file(const std::string& path, std::string& out) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        // Callers tell a missing file from one that cannot be read by errno, as on POSIX.
+        DWORD error = GetLastError();
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) errno = ENOENT;
+        else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
+        else errno = EIO;
+        return false;
+    }
     out.clear();
     char buffer[8192];
     bool ok = true;
@@ -104,7 +113,7 @@ bool file_stamp(const std::string& path, FileStamp& out) {
 
 bool record_exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::exists(path, ec);
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {

@@ -130,6 +130,7 @@ std::string build_base(const std::string& tree) {
     StoreLockGuard lock;
     if (!lock.held()) return "cannot lock " + root;
     uint32_t id = store_allocate_id();
+    if (id == 0) return "cannot take an object ID in " + root;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", id);
     Json root_record = {{"dn", "[Root]"}, {"class", "Tree Root"}, {"id", hex}, {"modified", nwhost::now_seconds()},

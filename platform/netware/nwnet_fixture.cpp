@@ -301,7 +301,8 @@ private:
         uint16_t type = 0;
         if (!bindery_type(pos[1], type)) return "unknown bindery type \"" + pos[1] + "\"";
         unsigned long id = 0;
-        if (opt.count("id") && (!parse_hex(option(opt, "id"), id) || id == 0)) return "an id is 1 to 8 hex digits";
+        if (opt.count("id") && (!parse_hex(option(opt, "id"), id) || !nwsim::store_id_usable(static_cast<uint32_t>(id))))
+            return "an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF";
         std::string name = nwsim::upper(pos[2]);
         uint32_t made = 0;
         error = build_bindery_object(ctx_, pos[0], name, type, static_cast<uint32_t>(id), option(opt, "nds"), &made);

@@ -129,13 +129,19 @@ void store_report_damaged(const std::string& relative, const std::string& proble
 
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
-    if (!nwhost::read_record(store_path(relative), text)) {
-        if (errno != ENOENT || nwhost::lock_held_here()) return false;
+    bool read = nwhost::read_record(store_path(relative), text);
+    if (!read && errno == ENOENT && !nwhost::lock_held_here()) {
         // Back-to-back replacements by another program can hide a record
         // from a lock-free look; writers hold the lock, so one more look
         // under it is certain.
         StoreLockGuard lock;
-        if (!nwhost::read_record(store_path(relative), text)) return false;
+        read = nwhost::read_record(store_path(relative), text);
+    }
+    if (!read) {
+        // A directory where the record should be is a damaged record, not a missing one.
+        if (errno == EISDIR) store_report_damaged(relative, "a directory stands where the record should be");
+        if (errno == EISDIR) errno = EINVAL;
+        return false;
     }
     std::string problem;
     if (!nesting_within(text, kMaxRecordDepth)) {
@@ -305,23 +311,60 @@ std::vector<std::string> object_child_paths(const Dn& dn) {
 
 uint32_t object_child_count(const Dn& dn) { return static_cast<uint32_t>(object_child_keys(dn).size()); }
 
+bool store_id_usable(uint32_t id) { return id != 0 && id != 0xFFFFFFFFu; }
+
+bool store_parse_id(const std::string& text, uint32_t& id) {
+    if (text.empty() || text.size() > 8) return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                    : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
+                    : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
+                                                               : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    if (!store_id_usable(value)) return false;
+    id = value;
+    return true;
+}
+
 namespace {
 
 // IDs are taken from the shared counter in blocks, so that making many
 // objects does not rewrite the counter file each time (replacing a file that
 // was just written makes the file system flush it).
 constexpr uint32_t kIdBlock = 64;
+constexpr uint32_t kFirstId = 0x01000001;
+constexpr uint32_t kIdsSpent = 0xFFFFFFFFu;  // the counter once every ID is handed out
 uint32_t block_next = 0;
 uint32_t block_limit = 0;
 
-uint32_t read_counter() {
+// The counter: the next ID to hand out. A network that has handed out no
+// ID yet has none. A counter that is not an ID, or missing while objects
+// have IDs, is damaged: no ID is handed out from it, as a guess could hand
+// out one in use.
+bool read_counter(uint32_t& next) {
     std::string text;
-    uint32_t next = 0x01000001;
-    if (nwhost::read_record(store_path("next-id"), text)) {
-        unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
-        if (value != 0) next = static_cast<uint32_t>(value);
+    if (!nwhost::read_record(store_path("next-id"), text)) {
+        if (errno == EISDIR) store_report_damaged("next-id", "a directory stands where the record should be");
+        if (errno != ENOENT) return false;
+        if (nwhost::record_exists(store_path("ids"))) {
+            store_report_damaged("next-id", "missing while objects have IDs");
+            return false;
+        }
+        next = kFirstId;
+        return true;
     }
-    return next;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    uint32_t value = 0;
+    if (text == "FFFFFFFF") value = kIdsSpent;
+    else if (!store_parse_id(text, value)) {
+        store_report_damaged("next-id", "not an object ID (1 to 8 hex digits, neither 0 nor FFFFFFFF)");
+        return false;
+    }
+    next = value;
+    return true;
 }
 
 bool write_counter(uint32_t next) {
@@ -336,18 +379,22 @@ uint32_t store_allocate_id() {
     if (block_next != 0 && block_next < block_limit) return block_next++;
     StoreLockGuard lock;
     if (!lock.held()) return 0;
-    uint32_t next = read_counter();
-    if (!write_counter(next + kIdBlock)) return 0;
+    uint32_t next = 0;
+    if (!read_counter(next) || next == kIdsSpent) return 0;
+    uint32_t limit = next < kIdsSpent - kIdBlock ? next + kIdBlock : kIdsSpent;
+    if (!write_counter(limit)) return 0;
     block_next = next + 1;
-    block_limit = next + kIdBlock;
+    block_limit = limit;
     return next;
 }
 
 bool store_reserve_id(uint32_t id) {
+    if (!store_id_usable(id)) return false;
     StoreLockGuard lock;
     if (!lock.held()) return false;
     if (id >= block_next && id < block_limit) block_next = block_limit = 0;  // the block is spoilt: take a new one
-    uint32_t next = read_counter();
+    uint32_t next = 0;
+    if (!read_counter(next)) return false;
     if (id < next) return true;
     return write_counter(id + 1);
 }

@@ -80,6 +80,12 @@ uint32_t object_child_count(const Dn& dn);
 
 // Object IDs: one counter for NDS and bindery objects, and the index
 // "ids/<8 hex digits>" from an ID to the NDS object that carries it.
+// 0 and FFFFFFFF are no object's ID (0 is "none"; FFFFFFFF starts a
+// bindery scan): they are never handed out nor accepted.
+bool store_id_usable(uint32_t id);
+// An ID as records keep it: 1 to 8 hex digits of a usable ID.
+bool store_parse_id(const std::string& text, uint32_t& id);
+// A new ID; 0 when none can be handed out (counter damaged or spent).
 uint32_t store_allocate_id();
 // Keeps the counter past an ID given from outside (fixtures).
 bool store_reserve_id(uint32_t id);

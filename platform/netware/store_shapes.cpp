@@ -44,6 +44,14 @@ public:
             return true;
         return fail(where + "\"" + key + "\" is not a number up to " + std::to_string(limit));
     }
+    // An object ID: 1 to 8 hex digits, neither 0 nor FFFFFFFF (a bindery
+    // scan would start again at FFFFFFFF and never end).
+    bool object_id(const Json& record, const std::string& where) {
+        uint32_t id = 0;
+        if (!record.contains("id")) return true;
+        return (record["id"].is_string() && store_parse_id(record["id"].get<std::string>(), id)) ||
+               fail(where + "\"id\" is not an object ID (1 to 8 hex digits, neither 0 nor FFFFFFFF)");
+    }
     bool signed_number(const Json& record, const char* key, const std::string& where) {
         return !record.contains(key) || record[key].is_number_integer() || fail(where + "\"" + key + "\" is not a number");
     }
@@ -85,7 +93,7 @@ bool value_shape_ok(Checker& c, uint32_t syntax, const Json& v, const std::strin
 }
 
 bool object_shape_ok(Checker& c, const Json& r) {
-    if (!c.object(r, "the record") || !c.text(r, "dn", "") || !c.text(r, "class", "") || !c.text(r, "id", "") ||
+    if (!c.object(r, "the record") || !c.text(r, "dn", "") || !c.text(r, "class", "") || !c.object_id(r, "") ||
         !c.signed_number(r, "modified", ""))
         return false;
     Dn dn;
@@ -122,7 +130,7 @@ bool server_shape_ok(Checker& c, const Json& r) {
 
 bool bindery_shape_ok(Checker& c, const Json& r) {
     if (!c.object(r, "the record") || !c.text(r, "name", "") || !c.number(r, "type", 0xFFFF, "") ||
-        !c.text(r, "id", "") || !c.number(r, "security", 0xFF, "") || !c.text(r, "nds", ""))
+        (!r.contains("id") && c.fail("\"id\" is missing")) || !c.object_id(r, "") || !c.number(r, "security", 0xFF, "") || !c.text(r, "nds", ""))
         return false;
     if (!r.contains("properties")) return true;
     if (!r["properties"].is_object()) return c.fail("\"properties\" is not an object");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/netware/dead_temps.h"
 #include "platform/netware/internal.h"
 #include "platform/netware/schema.h"
 #include "platform/netware/schema_rules.h"
@@ -69,6 +70,8 @@ NWDSCCODE NWDSOpenStream(NWDSContextHandle handle, const char* objectName, const
     }
     std::string dir = store_path(object_streams_dir(record.dn));
     if (!nwhost::make_dirs(dir)) return ERR_STORE_FAILURE;
+    // Writers killed before closing their handle left their temporary files here.
+    nwhost::clear_dead_temps(dir);
     std::string temp = target + ".tmp" + std::to_string(nwhost::process_id()) + "." + std::to_string(++temp_counter);
     int fd = nwhost::open_file(temp, true);
     if (fd < 0) return ERR_STORE_FAILURE;

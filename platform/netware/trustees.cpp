@@ -1,6 +1,7 @@
 // NWAddTrustee and NWAddTrusteeToDirectory over per-directory trustee lists.
 #include "platform/netware/trustees.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/netware/bindery.h"
@@ -74,8 +75,9 @@ uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights) {
     if (!lock.held()) return NWE_FAILURE;
     Json list;
     if (!store_read_json(dir + "/#trustees.json", list) || !list.is_object()) {
-        // A damaged list is left for a person to mend, not replaced.
-        if (nwhost::record_exists(store_path(dir + "/#trustees.json"))) return NWE_FAILURE;
+        // A damaged list is left for a person to mend, not replaced; only a
+        // missing one (the read says so: no second look) starts empty.
+        if (errno != ENOENT) return NWE_FAILURE;
         list = Json::object();
     }
     Json& entries = list[key];

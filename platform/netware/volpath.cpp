@@ -83,11 +83,16 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
         server = head.substr(0, slash);
         volume = head.substr(slash + 1);
     }
-    out.server = server_canonical(server);
-    if (out.server.empty()) return false;
-    out.volume = volume_canonical(out.server, volume);
+    // One read of the server's record gives its name and its volume's.
+    Json record;
+    if (!server_load(server, record)) return false;
+    out.server = record.value("name", "");
+    out.volume.clear();
+    if (out.server.empty() || !record.contains("volumes")) return false;
+    for (auto it = record["volumes"].begin(); it != record["volumes"].end() && out.volume.empty(); ++it)
+        if (iequals(it.key(), volume)) out.volume = it.key();
     if (out.volume.empty()) return false;
-    std::string host = volume_host_dir(out.server, out.volume);
+    std::string host = store_path("volumes/" + store_key(out.server) + "/" + store_key(out.volume));
     out.relative.clear();
     std::vector<std::string> parts;
     std::string current;

@@ -134,6 +134,51 @@ TEST_F(Vorlin, ScanFailureKeepsWhatWasFoundAndFails) {
                               synonym("Mary.Jones", "MARY", "SRV1"));
 }
 
+// IDs 0 and FFFFFFFF are no object's: a record that carries one is damaged
+// and left out, and the scan (which starts again at FFFFFFFF) still ends.
+TEST_F(Vorlin, AUserWithAnIdThatIsNoObjectsIsDamagedAndTheScanEnds) {
+    for (const char* id : {"FFFFFFFF", "FFFFFFFFFFFFFFFFFF", "00000000", "", "1G"}) {
+        network(kUsers);
+        std::string record = dir.file("net/bindery/SRV1/0001/MARY.json");
+        std::string text = testsupport::read_file(record);
+        size_t at = text.find("\"id\": \"");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.insert(at + 7, std::string(id) + "\", \"was\": \"");
+        testsupport::write_file(record, text);
+        auto r = run("vorlin", {"SYN.DVN"});
+        EXPECT_NE(r.err.find("damaged record " + record), std::string::npos) << id << "\n" << r.err;
+        EXPECT_EQ(r.out.find("MARY"), std::string::npos) << id << "\n" << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find("   User JANE, synonym jane.doe\n"), std::string::npos) << id;
+        EXPECT_EQ(database(), synonym_header(true) + synonym("jane.doe", "JANE", "SRV1") +
+                                  synonym("john.smith", "JSMITH", "SRV1"))
+            << id;
+        std::filesystem::remove_all(dir.file("net"));
+        std::filesystem::remove(dir.file("SYN.DVN"));
+    }
+}
+
+// A scan goes in ID order across the bindery's ID index however far apart
+// the IDs lie, and a bindery without an index (made before there was one)
+// gets one from its records.
+TEST_F(Vorlin, ScansInIdOrderAcrossTheIndexAndWithoutOne) {
+    network("bindery SRV1 user E id=FFFFFFFE synonym=e\n"
+            "bindery SRV1 user C id=01010000 synonym=c\n"
+            "bindery SRV1 user A id=010000FF synonym=a\n"
+            "bindery SRV1 user D id=02000000 synonym=d\n"
+            "bindery SRV1 user B id=01000100 synonym=b\n");
+    const std::string found = "   User A, synonym a\n   User B, synonym b\n   User C, synonym c\n"
+                              "   User D, synonym d\n   User E, synonym e\n";
+    for (bool indexed : {true, false}) {
+        if (!indexed) std::filesystem::remove_all(dir.file("net/bindery/SRV1/ids"));
+        std::filesystem::remove(dir.file("SYN.DVN"));
+        auto r = run("vorlin", {"SYN.DVN"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find(found), std::string::npos) << indexed << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << indexed;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("net/bindery/SRV1/ids")));
+}
+
 TEST_F(Vorlin, WriteFailureEndsTheRun) {
     network(kUsers);
     options.env["DOSFS_FAULTS"] = "write:3:29";  // the header, a record, then this one

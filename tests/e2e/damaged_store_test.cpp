@@ -4,6 +4,7 @@
 // names it and shows the rest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "nw_network.h"
@@ -54,6 +55,11 @@ const Damage kDamages[] = {
     {"organization's name a number", "nds/ACME.json", "\"dn\": \"O=ACME\"", "\"dn\": 5", "nwnet"},
     {"server's volumes a list", "servers/SRV1.json", "\"volumes\": {", "\"volumes\": [{", "ornell tulven nwnet"},
     {"bindery name a number", "bindery/SRV1/0001/JOE.json", "\"name\": \"JOE\"", "\"name\": 5", "tulven nwnet"},
+    // FFFFFFFF would start a bindery scan again; a longer one is no 32-bit ID.
+    {"bindery ID FFFFFFFF", "bindery/SRV1/0001/JOE.json", "\"id\": \"", "\"id\": \"FFFFFFFF\", \"was\": \"",
+     "tulven nwnet"},
+    {"bindery ID beyond 32 bits", "bindery/SRV1/0001/JOE.json", "\"id\": \"",
+     "\"id\": \"FFFFFFFFFFFFFFFFFF\", \"was\": \"", "tulven nwnet"},
     {"network record garbage", "network.json", "", "{\"tree\": [[[[\x1b[2J", "ornell veskar tulven nwnet"},
 };
 
@@ -107,6 +113,36 @@ TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
         }
         // The damaged record is left as it was, for a person to mend.
         EXPECT_EQ(net.record(d.record), text) << d.what;
+    }
+}
+
+// A directory where a record should be is a damaged record, not a missing
+// object: the programs that need it name it as they name any damaged record.
+TEST(DamagedStore, ADirectoryWhereARecordShouldBeIsNamedAsDamaged) {
+    struct Case {
+        const char* record;
+        const char* readers;
+    } cases[] = {
+        {"nds/ACME/SALES/JOE.json", "ornell veskar nwnet"},
+        {"bindery/SRV1/0001/JOE.json", "tulven nwnet"},
+    };
+    for (const Case& c : cases) {
+        e2e::NwNetwork net(kNetwork);
+        std::string path = net.dir() + "/" + c.record;
+        ASSERT_TRUE(std::filesystem::remove(path)) << path;
+        std::filesystem::create_directories(path + "/inside");
+        for (const Program& p : kPrograms) {
+            if (!contains(std::string(" ") + c.readers + " ", std::string(" ") + p.name + " ")) continue;
+            auto result = net.run(p.name, p.args);
+            std::string where = std::string(c.record) + ", " + p.name;
+            EXPECT_NE(result.exit_code, -1) << where;
+            EXPECT_TRUE(contains(result.err, "damaged record " + path)) << where << "\n" << result.err;
+            if (std::string(p.name) == "veskar") {
+                EXPECT_NE(result.exit_code, 0) << where << "\n" << result.out;
+                EXPECT_TRUE(contains(result.out, "the NDS search failed")) << where << "\n" << result.out;
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(path + "/inside")) << c.record;  // left for a person
     }
 }
 

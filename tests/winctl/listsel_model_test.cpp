@@ -127,7 +127,8 @@ TEST_F(ListModel, AnswersDialogCodeFontAndOffset) {
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FIXED_FONT)), 1);
     EXPECT_EQ(SendMessageA(control, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font_answer));
     EXPECT_EQ(state()->row_height, 16);
-    HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    // A scalable face: the bitmap "MS Sans Serif" has no size this large.
+    HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
     SendMessageA(control, LSM_SET_FONT, reinterpret_cast<WPARAM>(big), 0);
     EXPECT_EQ(SendMessageA(control, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(big));
     EXPECT_GE(state()->row_height, 30);

@@ -66,6 +66,8 @@ TEST(NwnetTool, LoadAddsAFixtureAndNamesTheBadLine) {
         {"trustee SRV9/SYS:X JOE.SALES.ACME 1\n", ":1: path SRV9/SYS:X does not exist"},
         {"bindery SRV9 user X\n", ":1: unknown server SRV9"},
         {"bindery SRV9 user X id=nothex\n", ":1: an id is 1 to 8 hex digits"},
+        {"bindery SRV9 user X id=FFFFFFFF\n", ":1: an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF"},
+        {"bindery SRV9 user X id=0\n", ":1: an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF"},
         {"tree LATE\n", ":1: tree must come first"},
     };
     for (const auto& c : cases) {
@@ -125,17 +127,63 @@ TEST(NwnetTool, ParallelLoadsKeepEveryChange) {
 
 TEST(NwnetTool, LeftoversOfKilledWritersAreCleared) {
     Nwnet n;
-    ASSERT_EQ(n.run({"init"}).exit_code, 0);
-    // A writer that no longer runs (no process has a number this high), and one that does.
-    std::string dead = n.net() + "/workstation.json.tmp99999999";
-    std::string alive = n.net() + "/workstation.json.tmp" + std::to_string(getpid());
-    testsupport::write_file(dead, "{\"half\":");
-    testsupport::write_file(alive, "{\"half\":");
-    testsupport::write_file(n.dir.file("drive.txt"), "drive G SRV1/SYS:PUBLIC\n");
-    ASSERT_EQ(n.run({"load", n.dir.file("drive.txt")}).exit_code, 0);
-    EXPECT_FALSE(std::filesystem::exists(dead));
-    EXPECT_TRUE(std::filesystem::exists(alive));
-    EXPECT_TRUE(contains(n.run({"dump"}).out, "drive G: SRV1/SYS:PUBLIC"));
+    testsupport::write_file(n.dir.file("init.txt"), "tree T\norg ACME\nserver SRV1 in=ACME\nuser ADMIN.ACME\n"
+                                                    "stream ADMIN.ACME \"Login Script\" old\n");
+    ASSERT_EQ(n.run({"load", n.dir.file("init.txt")}).exit_code, 0);
+    // Writers that no longer run (no process has a number this high), and
+    // ones that do: a record writer's "<record>.tmp<pid>" and a stream
+    // writer's "<value>.tmp<pid>.<n>".
+    std::string alive = std::to_string(getpid());
+    struct Leftover {
+        std::string path;
+        bool cleared;
+    } leftovers[] = {
+        {n.net() + "/workstation.json.tmp99999999", true},
+        {n.net() + "/workstation.json.tmp" + alive, false},
+        {n.net() + "/streams/ACME/ADMIN/LOGIN SCRIPT.tmp99999999.1", true},
+        {n.net() + "/streams/ACME/ADMIN/LOGIN SCRIPT.tmp99999999.12", true},
+        {n.net() + "/streams/ACME/ADMIN/LOGIN SCRIPT.tmp" + alive + ".1", false},
+    };
+    for (const Leftover& l : leftovers) testsupport::write_file(l.path, "{\"half\":");
+    testsupport::write_file(n.dir.file("more.txt"), "drive G SRV1/SYS:PUBLIC\nstream ADMIN.ACME \"Login Script\" \"new text\"\n");
+    ASSERT_EQ(n.run({"load", n.dir.file("more.txt")}).exit_code, 0);
+    for (const Leftover& l : leftovers) EXPECT_EQ(std::filesystem::exists(l.path), !l.cleared) << l.path;
+    std::string dump = n.run({"dump"}).out;
+    EXPECT_TRUE(contains(dump, "drive G: SRV1/SYS:PUBLIC")) << dump;
+    EXPECT_TRUE(contains(dump, "stream of 8 bytes")) << dump;
+}
+
+// The ID counter: a damaged one is named and hands out nothing, so no ID
+// in use is handed out again; a spent one hands out nothing either.
+TEST(NwnetTool, ADamagedOrSpentIdCounterHandsOutNoId) {
+    struct Case {
+        const char* what;
+        const char* counter;  // nullptr: removed; "/": a directory
+        bool damaged;
+    } cases[] = {
+        {"empty", "", true},           {"garbage", "zork\n", true},      {"zero", "00000000\n", true},
+        {"beyond 32 bits", "1FFFFFFFF\n", true}, {"removed", nullptr, true}, {"a directory", "/", true},
+        {"spent", "FFFFFFFF\n", false},
+    };
+    for (const Case& c : cases) {
+        Nwnet n;
+        ASSERT_EQ(n.run({"init"}).exit_code, 0);
+        std::string counter = n.net() + "/next-id";
+        std::string root_id = testsupport::read_file(n.net() + "/ids/01000001");
+        ASSERT_FALSE(root_id.empty());
+        std::filesystem::remove(counter);
+        if (c.counter && std::string(c.counter) == "/") std::filesystem::create_directory(counter);
+        else if (c.counter) testsupport::write_file(counter, c.counter);
+        for (const char* statement : {"bindery SRV1 user NEW\n", "user NEW.ACME\n"}) {
+            testsupport::write_file(n.dir.file("new.txt"), statement);
+            testsupport::RunResult r = n.run({"load", n.dir.file("new.txt")});
+            std::string where = std::string(c.what) + ", " + statement;
+            EXPECT_EQ(r.exit_code, 2) << where << r.err;
+            EXPECT_EQ(contains(r.err, "damaged record " + counter), c.damaged) << where << r.err;
+        }
+        EXPECT_EQ(testsupport::read_file(n.net() + "/ids/01000001"), root_id) << c.what;
+        EXPECT_FALSE(contains(n.run({"dump"}).out, "NEW")) << c.what;
+    }
 }
 
 TEST(NwnetTool, MessagesShowControlBytesEscapedAndLongWordsCut) {

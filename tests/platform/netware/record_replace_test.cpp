@@ -1,6 +1,7 @@
 // Replacing store records: a reader never finds a record missing while it is
 // replaced, and the old content a dead writer left beside it is found and
 // cleared by the next write.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -46,12 +47,15 @@ TEST(RecordReplace, LeftoversOfADeadWriterAreReadAndCleared) {
     }
 }
 
-TEST(RecordReplace, MissingRecordIsReportedMissing) {
+TEST(RecordReplace, MissingRecordIsReportedMissingAndADirectoryDamaged) {
     testsupport::TempDir dir;
     std::string text;
     EXPECT_FALSE(nwhost::read_record(dir.file("none.json"), text));
     EXPECT_FALSE(nwhost::record_exists(dir.file("none.json")));
-    EXPECT_FALSE(nwhost::record_exists(dir.path()));  // a directory is no record
+    // A directory in a record's place is a damaged record, not a missing one.
+    EXPECT_TRUE(nwhost::record_exists(dir.path()));
+    EXPECT_FALSE(nwhost::read_record(dir.path(), text));
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(RecordReplace, NewRecordGetsItsDirectories) {
@@ -70,6 +74,7 @@ TEST(RecordReplace, ReaderNeverFindsTheRecordMissingOrMixed) {
     const nwsim::Json second = {{"v", std::string(5000, 'b')}};
     ASSERT_TRUE(nwsim::store_write_json("R.json", first));
 
+    ASSERT_EQ(testsupport::thread_count(), 1) << "the child runs on without exec";
     pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {

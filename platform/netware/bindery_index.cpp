@@ -1,0 +1,131 @@
+#include "platform/netware/bindery_index.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/netware/bindery.h"
+#include "platform/netware/store.h"
+
+namespace nwsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string server_dir(const std::string& server) { return "bindery/" + store_key(server); }
+
+std::string hex_text(uint32_t value, int digits) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%0*X", digits, value);
+    return hex;
+}
+
+// The index's directory levels: by the top 16 bits, then the next 8.
+std::string top_dir(const std::string& index, uint32_t top) { return index + "/" + hex_text(top, 4); }
+std::string leaf_dir(const std::string& index, uint32_t id) {
+    return top_dir(index, id >> 16) + "/" + hex_text((id >> 8) & 0xFF, 2);
+}
+std::string entry_path(const std::string& index, uint32_t id) { return leaf_dir(index, id) + "/" + hex_text(id, 8); }
+
+bool parse_hex_name(const std::string& name, size_t digits, uint32_t& value) {
+    if (name.size() != digits) return false;
+    value = 0;
+    for (char c : name) {
+        int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    return true;
+}
+
+// The names of a directory that are hex numbers of so many digits, from
+// `lowest` on, in order (a writer's temporary files are no such names).
+std::vector<uint32_t> numbers_in(const std::string& dir, size_t digits, uint32_t lowest) {
+    std::vector<uint32_t> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(store_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        uint32_t value = 0;
+        std::string name = it->path().filename().string();
+        // A record being replaced may stand for a moment under its kept name only.
+        if (name.size() == digits + 5 && name.compare(digits, 5, ".prev") == 0) name.resize(digits);
+        if (parse_hex_name(name, digits, value) && value >= lowest) out.push_back(value);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::string index_dir(const std::string& server) { return server_dir(server) + "/ids"; }
+
+}  // namespace
+
+bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path) {
+    std::string below = record_path.substr(std::min(record_path.size(), server_dir(server).size() + 1));
+    return nwhost::write_file_atomic(store_path(entry_path(index_dir(server), id)), below + "\n");
+}
+
+bool bindery_index_get(const std::string& server, uint32_t id, std::string& record_path) {
+    std::string text;
+    if (!nwhost::read_record(store_path(entry_path(index_dir(server), id)), text)) return false;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // A path below the server's directory, and no further.
+    if (text.empty() || text.find("..") != std::string::npos || text[0] == '/') return false;
+    record_path = server_dir(server) + "/" + text;
+    return true;
+}
+
+bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id) {
+    if (lowest > 0xFFFFFFFFull) return false;
+    std::string index = index_dir(server);
+    uint32_t low = static_cast<uint32_t>(lowest);
+    // IDs are handed out in order, so the next one is most often the very next number.
+    if (nwhost::record_exists(store_path(entry_path(index, low)))) {
+        id = low;
+        return true;
+    }
+    // Then the rest of its own leaf, then the leaves after it.
+    for (uint32_t found : numbers_in(leaf_dir(index, low), 8, low))
+        if ((found >> 8) == (low >> 8)) {
+            id = found;
+            return true;
+        }
+    for (uint32_t top : numbers_in(index, 4, low >> 16)) {
+        uint32_t from_middle = top == (low >> 16) ? ((low >> 8) & 0xFF) + 1 : 0;
+        if (from_middle > 0xFF) continue;
+        for (uint32_t middle : numbers_in(top_dir(index, top), 2, from_middle)) {
+            uint32_t prefix = top << 16 | middle << 8;
+            for (uint32_t found : numbers_in(top_dir(index, top) + "/" + hex_text(middle, 2), 8, prefix))
+                if ((found >> 8) == (prefix >> 8)) {
+                    id = found;
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
+bool bindery_index_ready(const std::string& server) {
+    std::string index = store_path(index_dir(server));
+    if (nwhost::record_exists(index)) return true;
+    std::error_code ec;
+    if (!fs::exists(store_path(server_dir(server)), ec)) return true;  // no object yet: the first one makes it
+    StoreLockGuard lock;
+    if (!lock.held()) return false;
+    if (nwhost::record_exists(index)) return true;
+    // Built beside and put in place whole, so that a build cut short leaves no half index.
+    std::string building = index + ".new";
+    fs::remove_all(building, ec);
+    if (!nwhost::make_dirs(building)) return false;
+    for (const auto& object : bindery_objects(server)) {
+        std::string entry = building + entry_path("", object.id);
+        std::string below = object.path.substr(std::min(object.path.size(), server_dir(server).size() + 1));
+        if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, below + "\n")) return false;
+    }
+    fs::rename(building, index, ec);
+    return !ec;
+}
+
+}  // namespace nwsim

@@ -1,0 +1,26 @@
+// The index of a server's bindery by object ID, so that a lookup by ID, a
+// check that an ID is free and each step of a scan in ID order cost what one
+// object costs, however large the bindery. Entries live in
+// "bindery/<server>/ids/<ID's top 4 hex digits>/<next 2>/<8 hex digits>",
+// each holding the object's record path below the server's directory
+// ("0001/JOE.json"); no directory holds more than 256 entries. The records
+// stay what counts: an entry whose record is missing or carries another ID
+// is left over from a writer that died and is passed over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nwsim {
+
+// Makes the index of a server whose bindery has none yet (a network made
+// before there was one) from its records. Takes the store lock.
+bool bindery_index_ready(const std::string& server);
+// Adds an entry (under the store lock, before the record is written).
+bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
+// The record path (relative to the store) an entry names; false without one.
+bool bindery_index_get(const std::string& server, uint32_t id, std::string& record_path);
+// The lowest ID in the index from `lowest` on; false when there is none.
+bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id);
+
+}  // namespace nwsim
