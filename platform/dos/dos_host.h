@@ -86,6 +86,12 @@ int hold_work_file(int handle, const std::string& path);
 void release_hold(int hold);
 // Removes the file at path when no program holds it; true when removed.
 bool remove_unheld(const std::string& path);
+// A host whose hold keeps the file from its maker's own rename and removal
+// too drops the hold of the file at path before them (the file then is
+// renamed or gone) and takes it again when they fail. drop_hold_of gives
+// what retake_hold takes, or -1 when the file is not held that way.
+int drop_hold_of(const std::string& path);
+void retake_hold(int dropped);
 
 // Free and total bytes of the file system holding path.
 bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes);

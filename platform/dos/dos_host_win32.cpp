@@ -314,18 +314,30 @@ bool remove_dir(const std::string& path) {
     return true;
 }
 
+// A work file's hold refuses deletion, the program's own too: its removal
+// and rename let the hold go first, and take it again when they fail.
+static bool fail_held(int dropped) {
+    const DWORD error = GetLastError();
+    retake_hold(dropped);
+    SetLastError(error);
+    return fail_win32();
+}
+
 bool remove_file(const std::string& path) {
-    if (!DeleteFileA(path.c_str())) return fail_win32();
+    const int dropped = drop_hold_of(path);
+    if (!DeleteFileA(path.c_str())) return fail_held(dropped);
     return true;
 }
 
 bool rename_noreplace(const std::string& from, const std::string& to) {
-    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail_win32();
+    const int dropped = drop_hold_of(from);
+    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail_held(dropped);
     return true;
 }
 
 bool rename_replace(const std::string& from, const std::string& to) {
-    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail_win32();
+    const int dropped = drop_hold_of(from);
+    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail_held(dropped);
     return true;
 }
 

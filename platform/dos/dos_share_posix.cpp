@@ -141,3 +141,7 @@ bool doshost::remove_unheld(const std::string& path) {
     ::close(fd);
     return removed;
 }
+
+// A lock does not keep the file from its maker's rename or removal.
+int doshost::drop_hold_of(const std::string&) { return -1; }
+void doshost::retake_hold(int) {}

@@ -1,10 +1,15 @@
-// Locks and commits over Windows host files. Windows refuses to rename over
-// an open file, so a handle always names the file it was opened on, and a
-// replacing file keeps the rights of the directory it is made in.
+// Locks, commits and work-file holds over Windows host files. Windows refuses
+// to rename over an open file, so a handle always names the file it was
+// opened on, and a replacing file keeps the rights of the directory it is
+// made in.
 #include "platform/dos/dos_share.h"
 
 #include <io.h>
 #include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
@@ -42,9 +47,85 @@ int dos_copy_access(const char* from, const char* to) {
     return 0;
 }
 
-// Work files are not held on Windows hosts, and no file is taken for a
-// killed program's leftover: a program's open handle keeps its file from
-// removal there, but between its closes and reopens nothing would.
-int doshost::hold_work_file(int, const std::string&) { return HOLD_NONE; }
-void doshost::release_hold(int) {}
-bool doshost::remove_unheld(const std::string&) { return false; }
+namespace {
+
+// A work file's hold is a second handle on it, open for reading and sharing
+// reading and writing but not deletion: the program's own opens (which share
+// reading and writing) go on working, while a deletion by any program fails
+// with a sharing violation until the hold closes, and a killed program's
+// holds close with it. The maker's own rename or removal of the file drops
+// the hold first (drop_hold_of).
+struct Hold {
+    HANDLE handle = nullptr;
+    std::string path;  // empty: a free slot
+};
+std::mutex g_holds_mutex;
+std::vector<Hold> g_holds;
+
+HANDLE open_hold(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool handles_share_file(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+}  // namespace
+
+int doshost::hold_work_file(int handle, const std::string& path) {
+    HANDLE own = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    if (own == INVALID_HANDLE_VALUE) return HOLD_NONE;
+    HANDLE h = open_hold(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? HOLD_GONE : HOLD_NONE;
+    }
+    if (!handles_share_file(own, h)) {
+        CloseHandle(h);
+        return HOLD_GONE;
+    }
+    std::lock_guard<std::mutex> lock(g_holds_mutex);
+    size_t at = 0;
+    while (at < g_holds.size() && !g_holds[at].path.empty()) ++at;
+    if (at == g_holds.size()) g_holds.emplace_back();
+    g_holds[at].handle = h;
+    g_holds[at].path = path;
+    return static_cast<int>(at);
+}
+
+void doshost::release_hold(int hold) {
+    std::lock_guard<std::mutex> lock(g_holds_mutex);
+    if (hold < 0 || static_cast<size_t>(hold) >= g_holds.size()) return;
+    if (g_holds[hold].handle) CloseHandle(g_holds[hold].handle);
+    g_holds[hold] = Hold();
+}
+
+int doshost::drop_hold_of(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_holds_mutex);
+    for (size_t at = 0; at < g_holds.size(); ++at) {
+        Hold& hold = g_holds[at];
+        if (hold.handle && _stricmp(hold.path.c_str(), path.c_str()) == 0) {
+            CloseHandle(hold.handle);
+            hold.handle = nullptr;
+            return static_cast<int>(at);
+        }
+    }
+    return -1;
+}
+
+void doshost::retake_hold(int dropped) {
+    std::lock_guard<std::mutex> lock(g_holds_mutex);
+    if (dropped < 0 || static_cast<size_t>(dropped) >= g_holds.size()) return;
+    Hold& hold = g_holds[dropped];
+    if (hold.handle || hold.path.empty()) return;
+    HANDLE h = open_hold(hold.path);
+    hold.handle = h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+// A live program's work file refuses deletion (its hold, or its own open
+// handle, does not share it); a killed program's does not.
+bool doshost::remove_unheld(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }

@@ -36,9 +36,14 @@ void remove_all() {
     for (auto& chunk_slot : g_chunks) {
         Chunk* chunk = chunk_slot.load();
         if (!chunk) break;
-        for (auto& slot : chunk->path) {
-            char* path = slot.load();
-            if (path) std::remove(path);
+        for (int i = 0; i < CHUNK_SLOTS; ++i) {
+            char* path = chunk->path[i].load();
+            if (!path) continue;
+            // A host's hold may keep the file from removal, the holder's too.
+            const int hold = chunk->hold[i];
+            chunk->hold[i] = doshost::HOLD_NONE;
+            doshost::release_hold(hold);
+            std::remove(path);
         }
     }
 }

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "configurator/app_settings_file.h"
+#include "core/fsys.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 #include "test_support.h"
 
 namespace {
@@ -138,6 +141,24 @@ TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
     EXPECT_EQ(GetPrivateProfileIntA("Global Settings", "Rights flags", 0, ini().c_str()), 7);
     EXPECT_EQ(GetPrivateProfileIntA("Other", "Kept", 0, ini().c_str()), 1);
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"BRASKO.INI"});
+}
+
+// A save removes the work files that killed saves left beside BRASKO.INI,
+// but not the one a running save holds.
+TEST_F(SettingsFileTest, ASaveClearsWhatKilledSavesLeftButNotALiveSavesFile) {
+    testsupport::write_file(dir_.file("$BR0A1B2.$$$"), "killed");
+    std::string live;
+    int token = -1;
+    const int handle = fsys_create_beside(ini().c_str(), "$BR", live, token);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+
+    ASSERT_EQ(app_save_settings(dir_.path().c_str()), 1);
+    std::vector<std::string> names = names_in_dir();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{fsys_name_part(live.c_str()), "BRASKO.INI"}));  // "$" < "B"
+    dos_unlink(live.c_str());
+    dos_temp_forget(token);
 }
 
 TEST_F(SettingsFileTest, UnwritableDirectoryFailsOnTheFirstKey) {

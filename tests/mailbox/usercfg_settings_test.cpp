@@ -286,7 +286,6 @@ TEST_F(UserSettingsTest, AKilledSaveLeavesTheOldOrTheNewFile) {
 }
 #endif
 
-#ifndef _WIN32  // Windows hosts hold no work files and clear none
 // A save removes the work files of killed saves beside QZXF.INI, but not the
 // one a save still running holds, nor other files.
 TEST_F(UserSettingsTest, ASaveClearsWhatKilledSavesLeftButNotALiveSavesFile) {
@@ -305,7 +304,6 @@ TEST_F(UserSettingsTest, ASaveClearsWhatKilledSavesLeftButNotALiveSavesFile) {
                                                    std::string(fsys_name_part(live.c_str()))}));
     dos_temp_forget(token);
 }
-#endif
 
 TEST_F(UserSettingsTest, ASynonymReplacesEveryOldValueOfItsAttribute) {
     testsupport::write_file(xf("JOE"), "");

@@ -8,6 +8,10 @@
 
 #include "platform/dos/dos_share.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 class DosFiles : public DosNetworkTest {
@@ -179,7 +183,6 @@ TEST_F(DosFiles, BackgroundCommitsNeverOutliveTheirHandles) {
     }
 }
 
-#ifndef _WIN32  // Windows hosts hold no work files and clear none
 bool is_work_name(const char* name, const void* prefix) {
     return std::string(name).rfind(static_cast<const char*>(prefix), 0) == 0;
 }
@@ -206,14 +209,124 @@ TEST_F(DosFiles, ClearingDeadTemporaryFilesPassesHeldOnesBy) {
 
     int l = dos_open(late.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
     ASSERT_GE(l, 0);
+#ifdef _WIN32
+    // Windows keeps an open file from deletion: the maker's handle holds it.
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 0);
+    const int late_token = dos_temp_track(late.c_str(), l);
+    EXPECT_GE(late_token, 0);
+    dos_close(l);
+    dos_temp_forget(late_token);
+    const int leftovers = 2;
+#else
     EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);  // not held yet
     EXPECT_EQ(dos_temp_track(late.c_str(), l), -1);
     EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_NOT_FOUND);
     dos_close(l);
+    const int leftovers = 1;
+#endif
 
     dos_temp_forget(token);  // no longer held: now a leftover like any other
-    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), leftovers);
     EXPECT_NE(dos_stat(held.c_str(), &info), 0);
+}
+
+// The hold keeps other programs from the file, not its maker: it reopens,
+// renames and removes the file while it is tracked.
+TEST_F(DosFiles, AHeldTemporaryFileStaysItsMakersToUse) {
+    const std::string dir = "SRV1/SYS:USERS/JOE";
+    const std::string work = dir + "/WORK.1", target = dir + "/TARGET.DAT", other = dir + "/WORK.2";
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/TARGET.DAT"), "old");
+    int h = dos_open(work.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    const int token = dos_temp_track(work.c_str(), h);
+    ASSERT_GE(token, 0);
+    EXPECT_EQ(dos_write(h, "new", 3), 3);
+    EXPECT_EQ(dos_close(h), 0);
+    h = dos_open(work.c_str(), DOS_OPEN_READWRITE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(dos_replace(work.c_str(), target.c_str()), 0);
+    dos_temp_forget(token);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/Users/Joe/TARGET.DAT")), "new");
+
+    h = dos_open(other.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    const int other_token = dos_temp_track(other.c_str(), h);
+    ASSERT_GE(other_token, 0);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(dos_unlink(other.c_str()), 0);
+    dos_temp_forget(other_token);
+    DosFileInfo info;
+    EXPECT_NE(dos_stat(other.c_str(), &info), 0);
+}
+
+#ifdef _WIN32
+// Another test program's part: makes, tracks and closes the work file that
+// NW_TEST_HOLD_FILE names on the network NW_TEST_HOLD_NET, makes the file
+// NW_TEST_HOLD_READY, then waits to be killed. Skipped when run on its own.
+TEST(DosTempHolder, HoldsAWorkFileUntilKilled) {
+    const char* net = std::getenv("NW_TEST_HOLD_NET");
+    const char* file = std::getenv("NW_TEST_HOLD_FILE");
+    const char* ready = std::getenv("NW_TEST_HOLD_READY");
+    if (!net || !*net || !file || !ready) GTEST_SKIP() << "run by another test";
+    dos_test_setenv("NWNET", net);
+    const int h = dos_open(file, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    ASSERT_GE(dos_temp_track(file, h), 0);
+    ASSERT_EQ(dos_close(h), 0);
+    testsupport::write_file(ready, "");
+    Sleep(INFINITE);
+}
+
+// Starts this test program as a holder of the work file path and waits until
+// it holds it; false (process closed) when it ended before.
+bool start_holder(const std::string& net, const std::string& path, const std::string& ready, PROCESS_INFORMATION& pi) {
+    char exe[MAX_PATH];
+    if (GetModuleFileNameA(nullptr, exe, sizeof exe) == 0) return false;
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=DosTempHolder.*";
+    dos_test_setenv("NW_TEST_HOLD_NET", net.c_str());
+    dos_test_setenv("NW_TEST_HOLD_FILE", path.c_str());
+    dos_test_setenv("NW_TEST_HOLD_READY", ready.c_str());
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    for (const char* name : {"NW_TEST_HOLD_NET", "NW_TEST_HOLD_FILE", "NW_TEST_HOLD_READY"}) dos_test_setenv(name, nullptr);
+    if (!started) return false;
+    // Ready once the file exists; a holder that ends first has failed.
+    while (!testsupport::file_exists(ready)) {
+        if (WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0) {
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+            return false;
+        }
+    }
+    return true;
+}
+
+void kill_holder(PROCESS_INFORMATION& pi) {
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+// A work file held by another running program stays; one whose maker was
+// killed goes with the next clearing.
+TEST_F(DosFiles, ClearingPassesByAnotherProgramsWorkFileButNotAKilledOnes) {
+    const std::string dir = "SRV1/SYS:USERS/JOE";
+    PROCESS_INFORMATION live = {}, killed = {};
+    ASSERT_TRUE(start_holder(net_.path(), dir + "/WORK.1", host("ready.1"), live));
+    ASSERT_TRUE(start_holder(net_.path(), dir + "/WORK.2", host("ready.2"), killed));
+    kill_holder(killed);
+
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
+    DosFileInfo info;
+    EXPECT_EQ(dos_stat((dir + "/WORK.1").c_str(), &info), 0);
+    EXPECT_NE(dos_stat((dir + "/WORK.2").c_str(), &info), 0);
+
+    kill_holder(live);
+    EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
+    EXPECT_NE(dos_stat((dir + "/WORK.1").c_str(), &info), 0);
 }
 #endif
 
