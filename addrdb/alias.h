@@ -32,7 +32,9 @@ int16_t alias_compare_records(const void* a, const void* b);
 
 // Removes all trailing CR and LF characters in place.
 void alias_strip_line_end(char* line);
-// Removes trailing space, tab, CR and LF, but never the first character.
+// Removes trailing space, tab, CR and LF, but never the first character: a
+// text of one blank stays one blank (txt_trim_right and syndb_trim_right
+// empty it).
 void alias_trim_right(char* text);
 // First character that is not a blank (codes 9 to 13 and 32), or the NUL.
 char* alias_skip_space(char* text);

@@ -7,7 +7,6 @@
 #include "addrdb/msort.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -377,7 +376,7 @@ uint16_t msort_random15() {
     if (!g_random_seeded) {
         g_random_seeded = true;
         std::random_device entropy;
-        g_random_state = entropy() ^ static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        g_random_state = entropy() ^ static_cast<uint32_t>(dos_time_now());
     }
     g_random_state = g_random_state * 1103515245u + 12345u;
     return static_cast<uint16_t>((g_random_state >> 16) & 0x7FFF);

@@ -1,3 +1,6 @@
+// The threaded cut of a large sort into runs (see msort_cut.h): each thread
+// reads its share of the records, sorts them and appends them to its own run
+// file.
 #include "addrdb/msort_cut.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The threaded merge of a large sort's runs (see msort_threads.h): ranges cut
+// at sampled keys, one thread merging each range into its place in the output.
 #include "addrdb/msort_threads.h"
 
 #include <algorithm>

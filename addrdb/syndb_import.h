@@ -10,7 +10,8 @@ constexpr int SYNDB_IMPORT_LINE_PIECE = 255;
 // Records written by the last syndb_import_text.
 extern int syndb_import_count;
 
-// Removes trailing space, tab, CR and LF in place, down to the first character.
+// Removes trailing space, tab, CR and LF in place, down to and including the
+// first character, as txt_trim_right (alias_trim_right keeps the first one).
 void syndb_trim_right(char* line);
 
 enum SyndbImportLine {

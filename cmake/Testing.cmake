@@ -1,10 +1,21 @@
 # Unit, end-to-end and fuzz test registration.
 #
-# nw_add_test(<name> SOURCES ... LIBS ... [DEFINES ...])
-#   A GoogleTest executable registered with CTest as one test. Native builds
-#   run it directly; the Windows build runs it through the emulator (wine).
+# nw_add_test(<name> SOURCES ... LIBS ... [DEFINES ...] [TIMEOUT seconds] [SERIAL])
+#   A GoogleTest executable whose cases are registered with CTest one by
+#   one, as <name>.<Suite>.<Case>, so that a failure names its case and each
+#   case runs in a process of its own. Every case is labelled with its
+#   folder under tests/ (core, e2e, platform/netware, winctl, ...): `ctest -L
+#   core` runs one folder. TIMEOUT is per case (300 s by default); SERIAL
+#   runs the cases one at a time, with nothing else beside them (for tests
+#   that share the X display). Native builds list the cases after linking;
+#   the Windows build lists them when ctest starts, through the emulator
+#   (wine), which is only there at test time.
+# nw_add_command_test(<name> COMMAND ... [TIMEOUT seconds])
+#   A test that is one command (a script), labelled like the others.
 # nw_add_fuzz(<name> SOURCES ... LIBS ...)
 #   A libFuzzer target, built only with NW_FUZZ (clang). CI runs each briefly.
+
+include(GoogleTest)
 
 if(WIN32)
   # mingw has no packaged GoogleTest: build it from Debian's source package.
@@ -19,8 +30,18 @@ else()
   set(NW_GTEST_LIBS GTest::gtest GTest::gtest_main GTest::gmock)
 endif()
 
+# The label of the tests registered from the current folder: its path under tests/.
+function(nw_test_label out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
 function(nw_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
+  if(WIN32)
+    # Plain line ends on stdout, so that ctest reads the list of cases.
+    list(APPEND T_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/win_binary_stdout.cpp)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport ${NW_GTEST_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINES})
@@ -28,16 +49,41 @@ function(nw_add_test name)
     # POSIX setenv/unsetenv for the tests (mingw has only _putenv_s).
     target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/win_env_compat.h)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
   if(NW_FUZZ)
     # The fuzz build configures the test folders only for their fuzz targets.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
-  if(T_TIMEOUT)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
   endif()
+  nw_test_label(label)
+  set(properties LABELS ${label} TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery PRE_TEST)
+  else()
+    set(discovery POST_BUILD)
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX ${name}.
+    DISCOVERY_MODE ${discovery}
+    DISCOVERY_TIMEOUT 120
+    # Parameterised cases by their index: a printed parameter may hold addresses.
+    NO_PRETTY_VALUES
+    NO_PRETTY_TYPES
+    PROPERTIES ${properties})
+endfunction()
+
+function(nw_add_command_test name)
+  cmake_parse_arguments(C "" "TIMEOUT" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${C_COMMAND})
+  if(NOT C_TIMEOUT)
+    set(C_TIMEOUT 300)
+  endif()
+  nw_test_label(label)
+  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${C_TIMEOUT})
 endfunction()
 
 function(nw_add_fuzz name)

@@ -5,7 +5,7 @@
 
 #include "configurator/brasko_ids.h"
 #include "mailbox/mbox_constants.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 struct RightsBox {

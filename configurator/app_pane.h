@@ -1,4 +1,4 @@
-// The configurator's message pane: the output routines of mailbox/app_output.h
+// The configurator's message pane: the output routines of mailbox/program_supply.h
 // write into one multi-line edit control, filtered by the message level. The
 // filtering and line-end conversion are plain functions so they can be tested
 // apart from the window.
@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mailbox/app_output.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 // Size of the pane's format and conversion buffers (255 characters and the NUL).
 constexpr size_t APP_PANE_TEXT_SIZE = 256;

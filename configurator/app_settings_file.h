@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 constexpr const char* APP_SETTINGS_FILE = "BRASKO.INI";
 constexpr const char* APP_SETTINGS_SECTION = "Global Settings";

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/nds_setup.h"
-#include "core/text.h"
+#include "core/text_tokens.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "configurator/brasko_ids.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

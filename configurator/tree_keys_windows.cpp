@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/text.h"
+#include "core/text_tokens.h"
 #include "winctl/listsel.h"
 
 int16_t tree_containers_only = 0;

@@ -8,8 +8,8 @@
 
 #include "core/nds_home.h"
 #include "core/nds_list.h"
-#include "core/text.h"
-#include "mailbox/app_output.h"
+#include "core/text_tokens.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 
@@ -152,8 +152,4 @@ int16_t tree_collapse(TreeList* list, ListNode* node) {
 int16_t tree_free(TreeList* list) {
     list_clear(list);
     return 1;
-}
-
-int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
-    return nds_get_mailbox_path(item->full_name, out, size, 1);
 }

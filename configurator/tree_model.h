@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/list.h"
-#include "mailbox/tree_calls.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/tree_item.h"
 
 // The tree rows in display order; item size 0 means not initialised.

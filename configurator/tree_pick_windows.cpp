@@ -32,12 +32,17 @@ INT_PTR run_picker(const char* dialog_name, int16_t containers_only, char* out, 
     return result;
 }
 
-}  // namespace
+int pick_user_dialog(char* out, uint16_t size) { return run_picker("SELUSER", 0, out, size) == IDOK ? 1 : 0; }
 
-int tree_pick_user(char* out, uint16_t size) { return run_picker("SELUSER", 0, out, size) == IDOK ? 1 : 0; }
-
-int tree_pick_container(char* out, uint16_t size) {
+int pick_container_dialog(char* out, uint16_t size) {
     const INT_PTR result = run_picker("SW3", 1, out, size);
     if (result == IDOK) return 1;
     return result == TREE_PICK_BACK ? TREE_PICK_BACK : 0;
 }
+
+}  // namespace
+
+TreePickFn tree_pick_user_run = pick_user_dialog;
+TreePickFn tree_pick_container_run = pick_container_dialog;
+
+int tree_pick_container(char* out, uint16_t size) { return tree_pick_container_run(out, size); }

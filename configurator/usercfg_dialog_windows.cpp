@@ -6,11 +6,9 @@
 
 #include "configurator/app_hooks.h"
 #include "core/fsys.h"
-#include "mailbox/app_output.h"
 #include "mailbox/mail_missing.h"
 #include "mailbox/mbox_constants.h"
-#include "mailbox/program_settings.h"
-#include "mailbox/tree_calls.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/usercfg_settings.h"
 #include "platform/dos/dos.h"
 #include "winctl/dlg_place.h"

@@ -8,7 +8,7 @@
 #include "configurator/wizard.h"
 #include "core/fsys.h"
 #include "mailbox/mbox_maker.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/tree_item.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"

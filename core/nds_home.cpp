@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/nds_attr.h"
-#include "core/text.h"
+#include "core/text_tokens.h"
 
 #if !NDS_DOS_BUILD
 int16_t nds_mailbox_mode = MAILBOX_MODE_STANDARD;

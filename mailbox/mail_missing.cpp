@@ -2,7 +2,7 @@
 #include "mailbox/mail_missing.h"
 
 #include "core/nds_home.h"
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 
 void mail_print_no_mailbox(int code) {
     // In the standard mode -1 is a missing or unusable "Home Directory"; the

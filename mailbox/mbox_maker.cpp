@@ -18,8 +18,7 @@
 #include "platform/dos/dos_share.h"
 
 #ifndef MBOX_BUILD_ORNELL
-#include "mailbox/app_output.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 #endif
 
 namespace {

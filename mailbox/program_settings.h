@@ -1,5 +1,5 @@
-// The configurator's program options as the engines below it read them. The
-// configurator's settings file fills app_settings at start-up.
+// The configurator's program options, of which the engines below it read some
+// (the variable, app_settings, is in program_supply.h: the program owns it).
 #pragma once
 
 #include <cstdint>
@@ -22,4 +22,5 @@ struct ProgramSettings {
     bool first_run;                  // no settings file was found at start
 };
 
-extern ProgramSettings app_settings;
+// The options before the settings file is read.
+inline constexpr ProgramSettings PROGRAM_SETTINGS_DEFAULT = {"[Root]", true, 0, true, false, "", MSG_NORMAL, false};

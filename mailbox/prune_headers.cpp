@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/txt.h"
+#include "core/txt_strings.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -8,11 +8,12 @@
 #include <ctime>
 
 #include "core/fsys.h"
-#include "core/txt.h"
-#include "mailbox/app_output.h"
+#include "core/txt_dates.h"
+#include "core/txt_strings.h"
 #include "mailbox/mail_files.h"
 #include "mailbox/mail_missing.h"
-#include "mailbox/tree_calls.h"
+#include "mailbox/program_supply.h"
+#include "platform/dos/dos.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ void print_candidate(const DosFindData& file) {
 // only looks for the name.
 void relocate(const char* source_file, const DosFindData& file, const char* destination, FsysNameSet& taken,
               uint32_t criteria, bool move) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Seeded with the time for every file, as the pruning has always done: a
+    // random name also carries the tick count, so files copied within one
+    // second still draw different names, and a name taken costs one look.
+    std::srand(static_cast<unsigned>(dos_time_now()));
     char name[DOS_NAME_MAX];
     std::snprintf(name, sizeof name, "%s", file.name);
     for (int tries = 0; tries < PRUNE_MAX_NAME_TRIES; ++tries) {
@@ -107,7 +111,7 @@ void delete_file(const char* source_file, uint32_t criteria) {
 
 int16_t prune_mailbox(const TreeItem* row, uint32_t criteria, int32_t action, int32_t days, int32_t size_limit) {
     // The cutoff in 64 bits: any day count gives a cutoff, none overflows.
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = static_cast<int64_t>(dos_time_now());
     const int64_t span = static_cast<int64_t>(days) * 86400;
     if (span > now) {
         // The cutoff would lie before the clock's first second.

@@ -8,9 +8,10 @@
 
 #include "core/fsys.h"
 #include "core/nds_home.h"
-#include "core/txt.h"
-#include "mailbox/app_output.h"
+#include "core/txt_dates.h"
 #include "mailbox/mail_files.h"
+#include "mailbox/program_supply.h"
+#include "platform/dos/dos.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void report_preferences(const char* mailbox) {
 
 void report_new_mail(const char* mailbox) {
     app_print("\n  New or unread mail: ");
-    const auto now = static_cast<int32_t>(std::time(nullptr));
+    const auto now = static_cast<int32_t>(dos_time_now());
     StatsTally tally = fresh_tally();
     mail_each_file(mailbox, "*.KTR", [&](const DosFindData& file) {
         count_size(tally, file.size, STATS_MAIL_SIZE_LIMITS);

@@ -10,10 +10,10 @@
 #include "core/fsys.h"
 #include "core/nds_attr.h"
 #include "core/nds_home.h"
-#include "core/text.h"
-#include "core/txt.h"
-#include "mailbox/app_output.h"
+#include "core/text_tokens.h"
+#include "core/txt_strings.h"
 #include "mailbox/mbox_constants.h"
+#include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -3,7 +3,7 @@
 # The Wine prefix lives in build/win/wineprefix (made by wine-prefix.sh);
 # wineserver is started once with detached streams (else ctest waits on the
 # pipe it inherits) and stopped at the end. NW_JOBS sets the build's and
-# ctest's parallelism.
+# ctest's parallelism; arguments go to ctest (`-L winctl`, `-R ...`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh windows
@@ -30,7 +30,7 @@ stop() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
-ctest --test-dir "$1" --output-on-failure -j"${NW_JOBS:-4}"
+ctest --test-dir "$1" --output-on-failure -j"${NW_JOBS:-4}" "${@:2}"
 INNER
 )
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$inner" test-windows "$build"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$inner" test-windows "$build" "$@"

@@ -9,9 +9,9 @@
 #include "console/win.h"
 #include "core/list.h"
 #include "viewer/doc_reader.h"
-#include "viewer/field.h"
-#include "viewer/menu.h"
-#include "viewer/pick.h"
+#include "console/field.h"
+#include "console/menu.h"
+#include "console/pick.h"
 
 constexpr int VIEW_PATTERN_SIZE = 70;
 constexpr int16_t VIEW_PATTERN_MAX = 64;  // characters typed into the search prompt

@@ -7,7 +7,7 @@
 
 #include "console/kbd.h"
 #include "platform/dos/dos.h"
-#include "viewer/msgbox.h"
+#include "console/msgbox.h"
 #include "viewer/view.h"
 
 int16_t view_menu_depth = 0;

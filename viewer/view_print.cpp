@@ -6,8 +6,8 @@
 
 #include "console/kbd.h"
 #include "platform/dos/dos.h"
-#include "viewer/msgbox.h"
-#include "viewer/prn.h"
+#include "console/msgbox.h"
+#include "console/prn.h"
 #include "viewer/view.h"
 
 int16_t view_print_port = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/kbd.h"
-#include "viewer/srch.h"
+#include "console/srch.h"
 #include "viewer/view.h"
 
 EditRecord view_editor_template = [] {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/text.h"
+#include "core/text_tokens.h"
 #include "winctl/bmb.h"
 #include "winctl/dlg_app.h"
 #include "winctl/dlg_shared.h"

@@ -12,6 +12,8 @@
 # Then the crash-safety tests at large sizes (kill points, concurrent builders).
 # Prints the times and the three ratios with their targets.
 #   bench/addrdb/msort_bench.sh BUILD_DIR [N]
+# MSORT_BENCH_ROUNDS sets how many rounds the best time is taken of (5; the
+# test that only checks the script runs through takes 1).
 set -euo pipefail
 build="${1:?usage: msort_bench.sh BUILD_DIR [N]}"
 count="${2:-1000000}"
@@ -28,7 +30,7 @@ cat "$work/SYN.DVN" "$work/syn.txt" "$work/import.txt" >/dev/null   # warm the p
 calc() { awk "BEGIN { print $1 }"; }
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); calc "$e - $s"; }
 
-# Best of five runs each: the machine may be shared, and its load comes and goes.
+# Best of the rounds (five) each: the machine may be shared, and its load comes and goes.
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 # A builder's usual run adds a few lines: 10,000 (fewer on a small database).
 adds=$(( count < 10000 ? count : 10000 ))
@@ -37,7 +39,8 @@ ours=(); build=(); gnu=(); copy=(); imp=(); gnu_imp=(); resort=(); add=()
 # Each timed command starts with nothing of the others' writes still on its
 # way to the disk (sync): the copy that prepares a database must not be
 # flushed in the time of the sort that follows it.
-for round in 1 2 3 4 5; do
+rounds="${MSORT_BENCH_ROUNDS:-5}"
+for ((round = 1; round <= rounds; round++)); do
   # The sort and cp read the same fresh copy of the database.
   cp "$work/SYN.DVN" "$work/RUN.DVN"; rm -f "$work/OUT.DVN"; sync
   ours+=("$(TMP="$work/tmp" "$bench" sort "$work/RUN.DVN" "$work/OUT.DVN" 2>&1 >/dev/null)"); sync

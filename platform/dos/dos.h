@@ -203,6 +203,14 @@ void dos_time_to_words(std::time_t t, uint16_t* date, uint16_t* time);
 // DOS date and time words to host time (local time); -1 when not representable.
 std::time_t dos_words_to_time(uint16_t date, uint16_t time);
 
+// The current time, which every reader of "now" above this layer asks for:
+// the host's clock, unless a test has set the clock (dos_set_clock).
+std::time_t dos_time_now();
+// Tests: the clock stands at t until set again; DOS_HOST_CLOCK returns to
+// the host's clock.
+constexpr std::time_t DOS_HOST_CLOCK = -1;
+void dos_set_clock(std::time_t t);
+
 // ---- Drives and free space ----------------------------------------------------
 struct DosDiskFree {
     uint16_t avail_clusters = 0;

@@ -1,5 +1,21 @@
-// DOS date and time words to and from host times, in local time.
+// DOS date and time words to and from host times, in local time, and the
+// current time that tests can set.
 #include "platform/dos/dos.h"
+
+#include <atomic>
+
+namespace {
+// The time a test set, or DOS_HOST_CLOCK. Atomic: the sort's threads and a
+// test's thread may read it while another sets it.
+std::atomic<std::time_t> set_clock{DOS_HOST_CLOCK};
+}  // namespace
+
+std::time_t dos_time_now() {
+    const std::time_t set = set_clock.load();
+    return set != DOS_HOST_CLOCK ? set : std::time(nullptr);
+}
+
+void dos_set_clock(std::time_t t) { set_clock.store(t); }
 
 void dos_time_to_words(std::time_t t, uint16_t* date, uint16_t* time) {
     std::tm tm{};

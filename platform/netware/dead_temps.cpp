@@ -1,3 +1,5 @@
+// Finding and clearing the temporary files of killed store writers (see
+// dead_temps.h); the host says whether a process has ended.
 #include "platform/netware/dead_temps.h"
 
 #include <filesystem>

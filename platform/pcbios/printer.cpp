@@ -58,7 +58,19 @@ FILE* start_program(const std::string& command, pid_t* pid) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    int rc = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
+    // We ignore SIGPIPE once a printer program has run (below); the next
+    // printer program must not inherit that, nor a signal mask of ours.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t pipe_signal, none;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    int rc = posix_spawnp(pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (rc != 0) {
@@ -79,7 +91,7 @@ bool open_port(int port) {
     std::string setting = port_setting(port);
     if (setting.empty()) return false;
     if (setting[0] == '|') p.out = start_program(setting.substr(1), &p.program);
-    else p.out = std::fopen(setting.c_str(), "ab");
+    else p.out = std::fopen(setting.c_str(), "abe");  // e: close-on-exec, no printer program inherits it
     if (p.out == nullptr) {
         p.failed = true;
         return false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "configurator/app_pane.h"
-#include "configurator/tree_pick.h"
 #include "platform/dos/dos.h"
 #include "test_support.h"
 
@@ -13,17 +12,22 @@ PickerAnswers& picker_answers() {
     return answers;
 }
 
-int tree_pick_user(char* out, uint16_t size) {
+namespace {
+
+// The pickers' scripted answers, in place of their dialogs.
+int pick_user(char* out, uint16_t size) {
     ++picker_answers().user_picks;
     std::snprintf(out, size, "%s", picker_answers().user.c_str());
     return picker_answers().user.empty() ? 0 : 1;
 }
 
-int tree_pick_container(char* out, uint16_t size) {
+int pick_container(char* out, uint16_t size) {
     ++picker_answers().container_picks;
     std::snprintf(out, size, "%s", picker_answers().container.c_str());
     return picker_answers().container_result;
 }
+
+}  // namespace
 
 std::string ActionsTest::fixture() const {
     return R"(tree T
@@ -46,6 +50,10 @@ workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
 void ActionsTest::SetUp() {
     NdsTest::SetUp();
     picker_answers() = PickerAnswers{};
+    previous_user_pick_ = tree_pick_user_run;
+    previous_container_pick_ = tree_pick_container_run;
+    tree_pick_user_run = pick_user;
+    tree_pick_container_run = pick_container;
     pane_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 0, 0, 400, 300,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(pane_, EM_SETLIMITTEXT, 0, 0);
@@ -58,6 +66,8 @@ void ActionsTest::TearDown() {
     app_set_message_pane(previous_pane_);
     app_set_message_level(previous_level_);
     DestroyWindow(pane_);
+    tree_pick_user_run = previous_user_pick_;
+    tree_pick_container_run = previous_container_pick_;
     NdsTest::TearDown();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "configurator/tree_pick.h"
 #include "mailbox/tree_item.h"
 #include "tests/core/nds_test_support.h"
 
@@ -45,4 +46,6 @@ protected:
     HWND pane_ = nullptr;
     HWND previous_pane_ = nullptr;
     uint8_t previous_level_ = 0;
+    TreePickFn previous_user_pick_ = nullptr;
+    TreePickFn previous_container_pick_ = nullptr;
 };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "configurator/cfgrec_dialog.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

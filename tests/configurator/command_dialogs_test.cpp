@@ -16,7 +16,7 @@
 #include "configurator/app_settings_file.h"
 #include "configurator/brasko_ids.h"
 #include "configurator/cfgrec.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 #include "test_support.h"
 #include "tests/configurator/containers_network.h"
 #include "tests/core/nds_test_support.h"

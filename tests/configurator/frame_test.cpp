@@ -538,11 +538,10 @@ TEST_F(FrameTest, ScreenshotOfTheMainWindowOverTheDemoNetwork) {
         ShowWindow(dialog, SW_SHOW);
         SetForegroundWindow(dialog);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        winctl_test::pump_messages();
-        Sleep(300);
-        winctl_test::pump_messages();
+        // Once the screen shows the painted window.
+        colours = winctl_test::wait_for_picture(
+            dialog, [](const std::set<COLORREF>& seen) { return seen.size() > 8; }, 2, 20000);
         EXPECT_TRUE(winctl_test::save_window_bitmap(dialog, previous_dir_ + "\\brasko_main.bmp"));
-        colours = winctl_test::window_colours(dialog, 2);
         command(dialog, IDM_EXIT);
     });
     // Icons, pictures and the selection make a picture of many colours.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "configurator/app_options_dialog.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 
 namespace {
 

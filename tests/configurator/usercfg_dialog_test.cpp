@@ -11,7 +11,7 @@
 #include "core/nds_attr.h"
 #include "core/nds_setup.h"
 #include "dialog_script.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"
 #include "test_support.h"
 #include "winctl/fedit.h"

@@ -34,11 +34,14 @@ TEST(ConsoleTerminal, PaneMatchesTheHeadlessScreenAndKeysArriveAsCodes) {
     if (!testsupport::file_exists(TMUX)) GTEST_SKIP() << "tmux is not installed";
     TmuxSession tmux;
     testsupport::TempDir dir;
-    // The shell keeps the exit status: tmux itself does not always collect it in time.
+    // The shell keeps the exit status: tmux itself does not always collect it
+    // in time. It writes it beside and renames it, so that the file is there
+    // only once it is whole.
     std::string status_file = dir.file("status");
     RunResult started = tmux.run({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "25",
                                   "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + testsupport::bin_path("console_demo") +
-                                      "'; echo $? > '" + status_file + "'"});
+                                      "'; echo $? > '" + status_file + ".new'; mv '" + status_file + ".new' '" +
+                                      status_file + "'"});
     ASSERT_EQ(started.exit_code, 0) << started.err;
     ASSERT_TRUE(tmux.wait_for("Keys")) << tmux.capture();
 
@@ -49,16 +52,24 @@ TEST(ConsoleTerminal, PaneMatchesTheHeadlessScreenAndKeysArriveAsCodes) {
     for (size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(shown[row], expected[row]) << "row " << row;
 
     // After the terminal shrinks and grows again the whole screen is drawn anew.
+    // The program has seen the small size once it says it needs a larger terminal.
     tmux.run({"resize-window", "-t", "demo", "-x", "50", "-y", "15"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] {
+            std::string all;
+            for (const std::string& line : tmux_lines_of(tmux.capture())) all += line + " ";
+            return all.find("this one is 50 x 15") != std::string::npos;
+        },
+        TMUX_WAIT_LIMIT))
+        << tmux.capture();
     tmux.run({"resize-window", "-t", "demo", "-x", "80", "-y", "25"});
-    bool redrawn = false;
-    for (int i = 0; i < 100 && !redrawn; ++i) {
-        shown = lines_of(tmux.capture());
-        shown.resize(25);
-        redrawn = shown == expected;
-        if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool redrawn = testsupport::wait_until(
+        [&] {
+            shown = lines_of(tmux.capture());
+            shown.resize(25);
+            return shown == expected;
+        },
+        TMUX_WAIT_LIMIT);
     EXPECT_TRUE(redrawn) << tmux.capture();
 
     struct SentKey {
@@ -83,10 +94,8 @@ TEST(ConsoleTerminal, PaneMatchesTheHeadlessScreenAndKeysArriveAsCodes) {
 
     // Esc ends the program with exit code 0.
     tmux.run({"send-keys", "-t", "demo", "Escape"});
-    for (int i = 0; i < 200 && !testsupport::file_exists(status_file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the shell may still be writing
-    ASSERT_TRUE(testsupport::file_exists(status_file)) << tmux.capture();
+    ASSERT_TRUE(testsupport::wait_until([&] { return testsupport::file_exists(status_file); }, TMUX_WAIT_LIMIT))
+        << tmux.capture();
     EXPECT_EQ(testsupport::read_file(status_file), "0\n");
 }
 

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
 
 inline const char* const TMUX_PATH = "/usr/bin/tmux";
+// How long a test waits for the pane to show what it expects: only a fault
+// makes it wait that long.
+inline constexpr std::chrono::seconds TMUX_WAIT_LIMIT{60};
 
 // The lines of a captured pane, trailing blanks removed.
 inline std::vector<std::string> tmux_lines_of(const std::string& text) {
@@ -67,13 +69,14 @@ public:
 
     // Waits until the pane shows `text` on line `line` (any line when -1).
     bool wait_for(const std::string& text, int line = -1) {
-        for (int i = 0; i < 200; ++i) {
-            std::vector<std::string> lines = tmux_lines_of(capture());
-            for (int n = 0; n < int(lines.size()); ++n)
-                if ((line < 0 || n == line) && lines[n].find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return testsupport::wait_until(
+            [&] {
+                std::vector<std::string> lines = tmux_lines_of(capture());
+                for (int n = 0; n < int(lines.size()); ++n)
+                    if ((line < 0 || n == line) && lines[n].find(text) != std::string::npos) return true;
+                return false;
+            },
+            TMUX_WAIT_LIMIT);
     }
 
 private:

@@ -1,7 +1,7 @@
 // Fuzzes the key-and-value line parser: walks a text of entries with
 // repeated calls into small areas, checking results, terminators and that
 // nothing is written past either area's capacity.
-#include "core/text.h"
+#include "core/text_tokens.h"
 
 #include <cstdint>
 #include <cstdlib>

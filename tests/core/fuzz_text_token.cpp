@@ -1,7 +1,7 @@
 // Fuzzes the token scanner: walks a text with repeated calls into areas of
 // varying size, checking that each result is in range, the area stays
 // terminated and nothing is written past its capacity.
-#include "core/text.h"
+#include "core/text_tokens.h"
 
 #include <cstdint>
 #include <cstdlib>

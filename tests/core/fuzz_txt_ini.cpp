@@ -1,5 +1,5 @@
 // Fuzzes the INI section reader with arbitrary file contents.
-#include "core/txt.h"
+#include "core/txt_strings.h"
 
 #include <cstddef>
 #include <cstdint>

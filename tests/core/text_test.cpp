@@ -1,6 +1,6 @@
 // Tests of the text helpers: the token scanner and the key-and-value parser
 // (results, outputs, and truncation into small areas), casing and search.
-#include "core/text.h"
+#include "core/text_tokens.h"
 
 #include <gtest/gtest.h>
 

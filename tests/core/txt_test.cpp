@@ -1,6 +1,7 @@
 // String, date and size helpers: trimming, DOS dates across the epoch's
 // limits, packed dates, size formats and the INI section reader.
-#include "core/txt.h"
+#include "core/txt_dates.h"
+#include "core/txt_strings.h"
 #include "platform/dos/dos.h"
 #include "tests/platform/dos/dos_test_env.h"
 
@@ -125,6 +126,28 @@ TEST(TxtDates, CompareIgnoresTheWeekdayAndNullIsNow) {
     EXPECT_LT(txt_compare_packed_date(&earlier, nullptr), 0);
     std::time_t t = std::time(nullptr);
     EXPECT_EQ(now.weekday, std::localtime(&t)->tm_wday);
+}
+
+TEST(TxtDates, NowIsTheDosLayersClock) {
+    std::tm set{};
+    set.tm_year = 101;   // 15 June 2001, 10:20:30 local time
+    set.tm_mon = 5;
+    set.tm_mday = 15;
+    set.tm_hour = 10;
+    set.tm_min = 20;
+    set.tm_sec = 30;
+    set.tm_isdst = -1;
+    dos_set_clock(std::mktime(&set));
+    PackedDate now;
+    txt_packed_now(&now);
+    dos_set_clock(DOS_HOST_CLOCK);
+    EXPECT_EQ(now.year, 1);
+    EXPECT_EQ(now.month, 6);
+    EXPECT_EQ(now.day, 15);
+    EXPECT_EQ(now.hour, 10);
+    EXPECT_EQ(now.minute, 20);
+    EXPECT_EQ(now.second, 30);
+    EXPECT_EQ(now.weekday, 5);   // a Friday
 }
 
 class TxtFiles : public DosNetworkTest {

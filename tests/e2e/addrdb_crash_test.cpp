@@ -205,14 +205,21 @@ TEST_F(IskeldCrash, BuilderWaitsWhileAnotherHoldsTheDatabase) {
     int held = dos_open(dir.file("SYN.DVN").c_str(), DOS_OPEN_READWRITE);
     ASSERT_GE(held, 0);
     ASSERT_EQ(dos_lock(held, 0), 0);
+    // The builder's output goes to a file, read while it runs.
+    const std::string out = dir.file("builder.out");
     testsupport::RunResult r;
-    std::thread builder([&] { r = run("NEW.TXT"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::thread builder([&] {
+        r = testsupport::run_program(
+            {"/bin/sh", "-c", "exec \"$0\" NEW.TXT SYN.DVN > builder.out", testsupport::bin_path("iskeld")}, options);
+    });
+    const std::string waiting = "Waiting for another program to finish with 'SYN.DVN'...\n";
+    EXPECT_TRUE(testsupport::wait_until([&] { return read_file(out).find(waiting) != std::string::npos; },
+                                        std::chrono::seconds(120)))
+        << read_file(out);
     EXPECT_EQ(read_file(dir.file("SYN.DVN")), old_bytes) << "nothing happens while the lock is held";
     dos_close(held);
     builder.join();
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.out.find("Waiting for another program to finish with 'SYN.DVN'...\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("SYN.DVN")), once_bytes);
 }
 

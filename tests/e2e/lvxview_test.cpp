@@ -27,11 +27,6 @@ std::string program_file() {
     return doc_image(1536) + doc_data("Mail Tools Guide", topics, 0, 91);
 }
 
-bool wait_for_file(const std::string& path, int tenths = 100) {
-    for (int i = 0; i < tenths && !file_exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the shell may still be writing
-    return file_exists(path);
-}
 
 // The pane's lines joined by blanks: a text that the terminal wrapped is found whole.
 std::string joined(const std::string& capture) {
@@ -42,7 +37,9 @@ std::string joined(const std::string& capture) {
 
 // A viewer run in tmux from a directory holding README.EXE. The shell notes
 // the viewer's process id and exit status, and the terminal modes after it,
-// then stays, so that the pane can be read after the viewer ended.
+// then stays, so that the pane can be read after the viewer ended. The
+// status file is written last, beside its name and renamed: once it is
+// there, it and the modes are whole.
 class LvxviewRun {
 public:
     LvxviewRun() { testsupport::write_file(readme, program_file()); }
@@ -52,12 +49,12 @@ public:
         const std::string command = viewer.empty() ? "'" + testsupport::bin_path("lvxview") + "' README.EXE" : viewer;
         auto started = tmux.start("cd '" + dir.path() + "' && export LANG=C.UTF-8 LC_ALL=C.UTF-8 " + env +
                                       " && sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + command +
-                                      "; echo $? > status; stty -a > stty; exec sleep 600",
+                                      "; echo $? > status.new; stty -a > stty; mv status.new status; exec sleep 600",
                                   columns, rows);
         return started.exit_code == 0;
     }
 
-    bool ended() { return wait_for_file(dir.file("status")); }
+    bool ended() { return testsupport::wait_until([&] { return file_exists(dir.file("status")); }, TMUX_WAIT_LIMIT); }
     std::string status() { return read_file(dir.file("status")); }
     int pid() { return std::stoi(read_file(dir.file("pid"))); }
 
@@ -111,9 +108,9 @@ TEST(Lvxview, ShowsMenusAndTopicsSavesATopicAndEnds) {
     ASSERT_TRUE(tmux.wait_for("Save as what file?")) << tmux.capture();
     tmux.send_literal("TOPIC.TXT");
     tmux.send("Enter");
-    for (int i = 0; i < 100 && !file_exists(saved); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(read_file(saved), "Run the installer.\r\nThen restart the server.\r\n\r\n");
+    const std::string topic = "Run the installer.\r\nThen restart the server.\r\n\r\n";
+    testsupport::wait_until([&] { return read_file(saved) == topic; }, TMUX_WAIT_LIMIT);
+    EXPECT_EQ(read_file(saved), topic);
 
     // Esc closes the topic, Esc leaves the menu and the program.
     tmux.send("Escape");
@@ -177,12 +174,12 @@ TEST(Lvxview, ATerminalTooSmallSaysWhatIsNeededAndTheScreenReturnsWhenItGrows) {
     LvxviewRun lvx;
     TmuxSession& tmux = lvx.tmux;
     ASSERT_TRUE(lvx.start("", "", 80, 24));
-    bool notice = false;
-    for (int i = 0; i < 100 && !notice; ++i) {
-        notice = joined(tmux.capture()).find("needs a terminal of at least 80 x 25 characters; this one is 80 x 24") !=
-                 std::string::npos;
-        if (!notice) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool notice = testsupport::wait_until(
+        [&] {
+            return joined(tmux.capture()).find("needs a terminal of at least 80 x 25 characters; this one is 80 x 24") !=
+                   std::string::npos;
+        },
+        TMUX_WAIT_LIMIT);
     EXPECT_TRUE(notice) << tmux.capture();
     EXPECT_EQ(tmux_lines_of(tmux.capture())[0].find("Mail Tools Guide"), std::string::npos) << tmux.capture();
     tmux.resize(80, 25);
@@ -266,12 +263,8 @@ TEST(Lvxview, EachPrintJobRunsThePrinterProgramOnce) {
         tmux.send("Enter");
         // The job is complete while the viewer still runs.
         const std::string file = lvx.dir.file(job);
-        std::string printed;
-        for (int i = 0; i < 100 && printed != plain; ++i) {
-            if (file_exists(file)) printed = read_file(file);
-            if (printed != plain) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        EXPECT_EQ(printed, plain) << job;
+        testsupport::wait_until([&] { return read_file(file) == plain; }, TMUX_WAIT_LIMIT);
+        EXPECT_EQ(read_file(file), plain) << job;
         ASSERT_TRUE(tmux.wait_for("Line 1 of 3")) << tmux.capture();
     }
     EXPECT_FALSE(file_exists(lvx.dir.file("job3")));

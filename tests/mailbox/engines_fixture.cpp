@@ -9,15 +9,9 @@
 
 #include <utime.h>
 
-#include "core/nds_home.h"
-#include "mailbox/tree_calls.h"
+#include "mailbox/program_supply.h"
 #include "platform/dos/dos.h"
 #include "tests/support/win_env_compat.h"
-
-// As the configurator's: the mailbox path of the row's full name.
-int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
-    return nds_get_mailbox_path(item->full_name, out, size, 1);
-}
 
 TreeItem tree_row(const std::string& full_name, uint32_t object_class) {
     TreeItem row{};

@@ -1,6 +1,6 @@
 // Fuzzes the reader of the extended-features file QZXF.INI with arbitrary
 // file contents and text areas of any size.
-#include "mailbox/app_output.h"
+#include "mailbox/program_supply.h"
 #include "mailbox/usercfg_settings.h"
 
 #include <cstddef>

@@ -11,27 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "mailbox/app_output.h"
 #include "mailbox/mbox_maker.h"
-#include "mailbox/program_settings.h"
+#include "mailbox/program_supply.h"
 #include "platform/netware/nwnet_dump.h"
 #include "tests/core/nds_test_support.h"
 #include "tests/mailbox/maker_lines.h"
+#include "tests/mailbox/recording_pane.h"
 
-// The message pane: every line the maker printed, in order.
-static std::string pane;
-
-int16_t app_print(const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    pane += line;
-    return 1;
-}
-
-int16_t app_print_verbose(const char*, ...) { return 1; }
+// The message pane: every line the maker printed, in order, as the tests'
+// supply of the program's routines records them.
+static std::string& pane = recording_pane().text;
 
 namespace {
 

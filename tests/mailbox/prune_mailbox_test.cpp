@@ -103,6 +103,17 @@ TEST_F(PruneMailbox, ZeroDaysOlderTakesEveryMessageDatedBeforeTheRun) {
     EXPECT_EQ(files("JOE"), std::set<std::string>{"B.KTR"});
 }
 
+TEST_F(PruneMailbox, TheCutoffCountsFromTheDosLayersClock) {
+    const std::time_t set = 992606400;   // 15 June 2001, 12:00 UTC
+    put("JOE", "OLD.KTR", 10, set - 40 * kDay);
+    put("JOE", "NEW.KTR", 10, set - kDay);
+    dos_set_clock(set);
+    const int16_t result = prune(PRUNE_OLDER, PRUNE_ACTION_DELETE, 30, 0);
+    dos_set_clock(DOS_HOST_CLOCK);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(files("JOE"), std::set<std::string>{"NEW.KTR"});
+}
+
 TEST_F(PruneMailbox, ADayCountBeyondTheClockPrunesNothingAndSaysWhy) {
     put("JOE", "A.KTR", 10, now_even() - 4);
     for (int32_t days : {30000, INT32_MAX}) {

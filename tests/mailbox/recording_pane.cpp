@@ -1,11 +1,16 @@
-// The recording message pane and user picker (see recording_pane.h).
+// The tests' supply of what the mailbox engines need from their program
+// (mailbox/program_supply.h): the recording message pane and user picker (see
+// recording_pane.h), the program's settings, and the mailbox path of a row
+// as the configurator finds it.
 #include "tests/mailbox/recording_pane.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "mailbox/app_output.h"
-#include "mailbox/tree_calls.h"
+#include "core/nds_home.h"
+#include "mailbox/program_supply.h"
+
+ProgramSettings app_settings = PROGRAM_SETTINGS_DEFAULT;
 
 RecordingPane& recording_pane() {
     static RecordingPane pane;
@@ -54,4 +59,8 @@ int tree_pick_user(char* out, uint16_t size) {
     if (recording_pane().pick.empty()) return 0;
     std::snprintf(out, size, "%s", recording_pane().pick.c_str());
     return 1;
+}
+
+int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
+    return nds_get_mailbox_path(item->full_name, out, size, 1);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #ifndef _WIN32   // the kill test forks
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -244,15 +246,32 @@ TEST_F(UserSettingsTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     const std::string first = "Local autoforward = first\r\n";
     const std::string second = "Local autoforward = second\r\nSend delivery broadcasts = N\r\n";
     testsupport::write_file(xf("JOE"), first);
+    ASSERT_EQ(testsupport::thread_count(), 1) << "the child runs on without exec";
     for (int kill_after_us : {300, 900, 2000, 3500, 5000, 8000, 12000, 20000}) {
+        // The child says when its first save is done; the kill comes that
+        // long after, somewhere in a later save.
+        int started[2];
+        ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
             for (int round = 0;; ++round) {
                 if (round % 2 == 0) usercfg_write_settings(kJoe, "second", nullptr, nullptr, USERCFG_NO_BROADCASTS, 0);
                 else usercfg_write_settings(kJoe, "first", nullptr, nullptr, 0, 0);
+                if (round == 0) {
+                    const char done = 1;
+                    (void)!::write(started[1], &done, 1);
+                    close(started[1]);
+                }
             }
         }
+        close(started[1]);
+        char done = 0;
+        struct pollfd wait_start = {started[0], POLLIN, 0};
+        EXPECT_EQ(poll(&wait_start, 1, 120000), 1) << "the child's first save did not end";
+        EXPECT_EQ(::read(started[0], &done, 1), 1);
+        close(started[0]);
         usleep(static_cast<useconds_t>(kill_after_us));
         kill(child, SIGKILL);
         int status = 0;

@@ -2,17 +2,21 @@
 // has scratch directories and files but no program runner).
 #include "test_support.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -79,6 +83,75 @@ std::vector<std::string> build_environment(const RunOptions& options) {
     return out;
 }
 
+// A pipe whose ends no other child inherits: only the descriptors a child
+// is given with dup2 reach it.
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() {
+        if (pipe2(fd, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+    }
+    ~Pipe() { close_end(0), close_end(1); }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void close_end(int end) {
+        if (fd[end] >= 0) close(fd[end]);
+        fd[end] = -1;
+    }
+    int release(int end) {
+        int kept = fd[end];
+        fd[end] = -1;
+        return kept;
+    }
+};
+
+// Everything the started program needs, built before it is started: the
+// child runs no code of ours between its creation and its exec, so it can
+// neither allocate nor take a lock another thread held at that moment.
+class Spawn {
+public:
+    Spawn(const std::vector<std::string>& argv, const RunOptions& options)
+        : argv_(argv), env_(build_environment(options)) {
+        if (argv_.empty()) throw std::runtime_error("run_program: no program");
+        for (auto& a : argv_) args_.push_back(a.data());
+        args_.push_back(nullptr);
+        for (auto& e : env_) envp_.push_back(e.data());
+        envp_.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attr_);
+        // The child starts with default signal handling and no blocked
+        // signals, whatever this test process set for itself.
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr_, &all);
+        posix_spawnattr_setsigmask(&attr_, &none);
+        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions_, options.cwd.c_str());
+    }
+    ~Spawn() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    Spawn(const Spawn&) = delete;
+    Spawn& operator=(const Spawn&) = delete;
+
+    void give(int fd, int as) { posix_spawn_file_actions_adddup2(&actions_, fd, as); }
+
+    // The child's pid, or -1 with `error` set when it could not be started.
+    pid_t start(int& error) {
+        pid_t pid = -1;
+        error = posix_spawn(&pid, args_[0], &actions_, &attr_, args_.data(), envp_.data());
+        return error == 0 ? pid : -1;
+    }
+
+private:
+    std::vector<std::string> argv_;
+    std::vector<std::string> env_;
+    std::vector<char*> args_, envp_;
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attr_;
+};
+
 // Feeds `input` to fd_in and drains fd_out/fd_err until both close.
 void pump(int fd_in, int fd_out, int fd_err, const std::string& input, std::string& out, std::string& err) {
     size_t written = 0;
@@ -90,12 +163,16 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, std::stri
         if (fd_out >= 0) { fds[n] = {fd_out, POLLIN, 0}; idx_out = n++; }
         if (fd_err >= 0) { fds[n] = {fd_err, POLLIN, 0}; idx_err = n++; }
         if (fd_in >= 0) { fds[n] = {fd_in, POLLOUT, 0}; idx_in = n++; }
-        if (poll(fds, n, -1) < 0) break;
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         char buffer[65536];
         auto drain = [&](int idx, int& fd, std::string& sink) {
             if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
             ssize_t got = read(fd, buffer, sizeof buffer);
             if (got > 0) sink.append(buffer, static_cast<size_t>(got));
+            else if (got < 0 && errno == EINTR) return;
             else { close(fd); fd = -1; }
         };
         drain(idx_out, fd_out, out);
@@ -103,50 +180,88 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, std::stri
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t put = write(fd_in, input.data() + written, input.size() - written);
             if (put > 0) written += static_cast<size_t>(put);
-            if (put <= 0 || written == input.size()) { close(fd_in); fd_in = -1; }
+            if ((put < 0 && errno != EINTR && errno != EAGAIN) || put == 0 || written == input.size()) {
+                close(fd_in);
+                fd_in = -1;
+            }
         }
     }
     if (fd_in >= 0) close(fd_in);
 }
 
+int wait_exit_code(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes to a program that stopped reading fail instead of ending the test.
+void ignore_sigpipe() {
+    static const bool done = [] {
+        signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe failed");
-    std::vector<std::string> env = build_environment(options);
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
+    ignore_sigpipe();
+    Spawn spawn(argv, options);
+    Pipe in, out, err;
+    spawn.give(in.fd[0], STDIN_FILENO);
+    spawn.give(out.fd[1], STDOUT_FILENO);
+    spawn.give(err.fd[1], STDERR_FILENO);
     RunResult result;
-    signal(SIGPIPE, SIG_IGN);
-    pump(in_pipe[1], out_pipe[0], err_pipe[0], options.input, result.out, result.err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int error = 0;
+    pid_t pid = spawn.start(error);
+    if (pid < 0) {
+        // As a shell reports a program it cannot run.
+        result.exit_code = 127;
+        result.err = argv[0] + ": " + std::strerror(error) + "\n";
+        return result;
+    }
+    in.close_end(0);
+    out.close_end(1);
+    err.close_end(1);
+    int fd_in = in.release(1), fd_out = out.release(0), fd_err = err.release(0);
+    pump(fd_in, fd_out, fd_err, options.input, result.out, result.err);
+    result.exit_code = wait_exit_code(pid);
     return result;
+}
+
+int start_program(const std::vector<std::string>& argv, const RunOptions& options) {
+    Spawn spawn(argv, options);
+    int error = 0;
+    pid_t pid = spawn.start(error);
+    if (pid < 0) throw std::runtime_error(argv[0] + ": " + std::strerror(error));
+    return pid;
+}
+
+int wait_program(int pid) { return wait_exit_code(pid); }
+
+int thread_count() {
+    int count = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
 }
 #else
 RunResult run_program(const std::vector<std::string>&, const RunOptions&) {
     throw std::runtime_error("run_program is not available in the Windows build");
 }
 #endif
+
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 }  // namespace testsupport

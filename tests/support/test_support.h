@@ -2,6 +2,8 @@
 // writes, and running a built program as a user would.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +47,28 @@ struct RunOptions {
     std::string input;                         // fed to standard input
 };
 
-// Runs argv[0] (a path) with the given arguments and waits for it.
+// Runs argv[0] (a path) with the given arguments and waits for it. A
+// program that cannot be started gives exit code 127 and says why in `err`.
+// Safe to call from several threads at once: each program gets only its own
+// pipes, and it starts with default signal handling.
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+#ifndef _WIN32
+// Starts argv[0] on the test's own standard streams (`input` is not used) and
+// returns its process id at once; wait_program waits for it and gives its
+// exit code (-1 if it did not exit normally, e.g. was killed).
+int start_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+int wait_program(int pid);
+
+// The number of threads of this process. A test that forks and goes on
+// running its own code in the child (no exec) needs it to be 1: a lock
+// another thread held at the fork (the allocator's, say) stays locked in
+// the child for ever.
+int thread_count();
+#endif
+
+// Asks `ready` until it says yes or `limit` has passed; says whether it did.
+// Tests wait on the condition they need, never for a fixed time.
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit);
 
 }  // namespace testsupport

@@ -24,4 +24,6 @@ run() {
 }
 run "$source_dir/bench/ornell/ornell_bench.sh" "$bin_dir" 20
 run "$source_dir/bench/tulven/tulven_bench.sh" "$bin_dir" 40
-run "$source_dir/bench/addrdb/msort_bench.sh" "$bin_dir/.." 2000
+# One round of the sort's timings: each round syncs the disk nine times, and
+# on a busy machine a sync waits for everyone's writes.
+MSORT_BENCH_ROUNDS=1 run "$source_dir/bench/addrdb/msort_bench.sh" "$bin_dir/.." 2000

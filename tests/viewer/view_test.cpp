@@ -7,9 +7,9 @@
 #include "tests/support/test_support.h"
 #include "tests/viewer/doc_builder.h"
 #include "viewer/doc_reader.h"
-#include "viewer/prn.h"
+#include "console/prn.h"
 #include "viewer/view.h"
-#include "viewer_fixture.h"
+#include "tests/console/controls_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "viewer/view.h"
-#include "viewer_fixture.h"
+#include "tests/console/controls_fixture.h"
 
 namespace {
 

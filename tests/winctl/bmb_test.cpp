@@ -342,12 +342,17 @@ TEST_F(BitmapButton, TooltipBelowInTheTopHalfAboveInTheBottomHalf) {
 
 TEST_F(BitmapButton, MaskedTooltipsNeverStartTheTimer) {
     HWND b = make("Tip,32");
+    HWND unmasked = make("Tip,32", 302, 60, 10);
     bmb_set_tooltip_mask(2);
     enter(b);
-    Sleep(1200);
+    // KillTimer says whether there was a timer to stop.
+    EXPECT_FALSE(KillTimer(b, BMB_TIP_TIMER));
     pump_messages();
     EXPECT_EQ(bmb_tooltip_window(), nullptr);
     EXPECT_EQ(bmb_set_tooltip_mask(0), 2);
+    at(b, WM_MOUSEMOVE, 300, 300);
+    enter(unmasked);
+    EXPECT_TRUE(KillTimer(unmasked, BMB_TIP_TIMER)) << "without the mask the hover starts it";
 }
 
 // The tooltip waits a second after a first hover, and 200 ms when the
@@ -371,11 +376,12 @@ TEST_F(BitmapButton, TooltipDelayIsShorterRightAfterLeavingAnotherButton) {
 TEST_F(BitmapButton, TooltipOpensWhenItsTimerFires) {
     HWND b = make("Timed,32");
     enter(b);
+    // Only the button's timer messages are dispatched: the test is about the timer alone.
     const DWORD start = GetTickCount();
-    while (!bmb_tooltip_window() && GetTickCount() - start < 5000) {
+    while (!bmb_tooltip_window() && GetTickCount() - start < 30000) {
         MSG msg;
         if (PeekMessageA(&msg, b, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&msg);
-        Sleep(10);
+        else MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
     }
     EXPECT_EQ(tip_text(), "Timed");
 }

@@ -65,9 +65,11 @@ TEST(ControlsScreenshot, DialogWithBitmapButtonsHeaderAndTabs) {
     EnableWindow(GetDlgItem(dialog, 303), FALSE);
     ShowWindow(dialog, SW_SHOW);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pump_messages();
-    Sleep(200);
-    pump_messages();
+    // Until the screen shows the painted dialog: its bitmaps, the picture and the selection.
+    wait_for_picture(dialog, [](const std::set<COLORREF>& seen) {
+        return has_colour(seen, RGB(0, 0, 200)) && has_colour(seen, RGB(128, 128, 128)) &&
+               has_colour(seen, RGB(200, 30, 30)) && has_colour(seen, GetSysColor(COLOR_HIGHLIGHT));
+    });
 
     ASSERT_TRUE(save_window_bitmap(dialog, "controls_dialog.bmp"));
     RECT r{};

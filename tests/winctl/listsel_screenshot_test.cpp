@@ -57,14 +57,16 @@ TEST(ListScreenshot, DialogWithAListInASunkenPanel) {
     SendMessageA(list, LSM_SELECT, 0, reinterpret_cast<LPARAM>(rows.head->next->next->next));
     SendMessageA(list, LSM_SELECT, 0, reinterpret_cast<LPARAM>(rows.head->next->next->next->next));
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pump_messages();
-    Sleep(200);
-    pump_messages();
-
-    ASSERT_TRUE(save_window_bitmap(dialog, "listsel_dialog.bmp"));
     // The picture has content: the selection colour, the panel's face and
-    // the window colour of the rows all show.
-    std::set<COLORREF> colours = window_colours(dialog, 2);
+    // the window colour of the rows all show (once the screen has them).
+    std::set<COLORREF> colours = wait_for_picture(
+        dialog,
+        [](const std::set<COLORREF>& seen) {
+            return seen.size() > 6 && seen.count(GetSysColor(COLOR_HIGHLIGHT)) && seen.count(GetSysColor(COLOR_WINDOW)) &&
+                   seen.count(GetSysColor(COLOR_BTNSHADOW));
+        },
+        2);
+    ASSERT_TRUE(save_window_bitmap(dialog, "listsel_dialog.bmp"));
     EXPECT_GT(colours.size(), 6u);
     EXPECT_TRUE(colours.count(GetSysColor(COLOR_HIGHLIGHT)));
     EXPECT_TRUE(colours.count(GetSysColor(COLOR_WINDOW)));

@@ -83,6 +83,30 @@ void pump_messages() {
     }
 }
 
+bool pump_until(const std::function<bool()>& ready, DWORD limit_ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        pump_messages();
+        if (ready()) return true;
+        if (GetTickCount() - start >= limit_ms) return false;
+        // Wakes at once for a message, else looks again shortly.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::set<COLORREF> wait_for_picture(HWND window, const std::function<bool(const std::set<COLORREF>&)>& ready,
+                                    int step, DWORD limit_ms) {
+    std::set<COLORREF> seen, before;
+    pump_until(
+        [&] {
+            before = seen;
+            seen = window_colours(window, step);
+            return ready(seen) && seen == before;
+        },
+        limit_ms);
+    return seen;
+}
+
 std::set<COLORREF> window_colours(HWND window, int step) {
     RECT r{};
     GetWindowRect(window, &r);

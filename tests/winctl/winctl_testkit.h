@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -49,6 +50,18 @@ private:
 
 // Dispatches every message waiting for this thread.
 void pump_messages();
+
+// Dispatches this thread's messages until `ready` says yes or `limit_ms`
+// has passed; says whether it did. Tests wait on what they need to see,
+// never for a fixed time.
+bool pump_until(const std::function<bool()>& ready, DWORD limit_ms = 30000);
+
+// Waits (pumping messages) until the window's picture on the screen has
+// the wanted colours, sampled as window_colours(window, step) samples them,
+// and holds still: the screen takes the window's painting a moment after
+// it is done. Gives the last colours seen.
+std::set<COLORREF> wait_for_picture(HWND window, const std::function<bool(const std::set<COLORREF>&)>& ready,
+                                    int step = 1, DWORD limit_ms = 30000);
 
 // Writes the window's current picture on the screen to a .bmp file.
 bool save_window_bitmap(HWND window, const std::string& path);

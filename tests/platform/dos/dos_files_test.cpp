@@ -75,6 +75,18 @@ TEST_F(DosFiles, FileTimesRoundTripThroughDosWords) {
     dos_close(h);
 }
 
+TEST(DosClock, ASetClockStandsStillUntilTheHostClockIsBack) {
+    const std::time_t set = 992606400;   // 15 June 2001, 12:00 UTC
+    dos_set_clock(set);
+    EXPECT_EQ(dos_time_now(), set);
+    EXPECT_EQ(dos_time_now(), set);
+    dos_set_clock(DOS_HOST_CLOCK);
+    const std::time_t before = std::time(nullptr);
+    const std::time_t now = dos_time_now();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, std::time(nullptr));
+}
+
 TEST_F(DosFiles, DirectoriesAndDeletes) {
     EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), 0);
     EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\users\\joe\\kolva"), -1);   // exists, whatever its case

@@ -5,8 +5,11 @@
 // host's own, made by its ln.
 #include "dos_test_env.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,27 +35,39 @@ std::string unix_name(const std::string& windows_path) {
     return result;
 }
 
-// Under Wine a Windows program may start a host program: the host's ln
-// makes the link, as the POSIX build's tests make theirs.
-bool make_link(const std::string& target, const std::string& link) {
-    std::string from = unix_name(target), at = unix_name(link);
-    if (from.empty() || at.empty()) return false;
-    std::string command = "Z:\\bin\\ln -s \"" + from + "\" \"" + at + "\"";
+// Under Wine a Windows program may start a host program, but does not see
+// it end: its process handle says nothing of the host program's exit. The
+// host's shell makes the links with its ln, as the POSIX build's tests make
+// theirs, and then a marker file; the links are there once the marker is.
+bool make_links(const std::vector<std::pair<std::string, std::string>>& links, const std::string& marker) {
+    std::string script;
+    for (const auto& [target, link] : links) {
+        std::string from = unix_name(target), at = unix_name(link);
+        if (from.empty() || at.empty()) return false;
+        script += "ln -s '" + from + "' '" + at + "' && ";
+    }
+    const std::string done = unix_name(marker);
+    if (done.empty()) return false;
+    script += ": > '" + done + "'";
+    std::string command = "Z:\\bin\\sh -c \"" + script + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;  // Wine gives no exit code of a host program: the fixture looks at the links
+    return testsupport::wait_until([&] { return GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                   std::chrono::seconds(60));
 }
 #else
-bool make_link(const std::string& target, const std::string& link) {
-    std::error_code error;
-    fs::create_symlink(target, link, error);
-    return !error;
+bool make_links(const std::vector<std::pair<std::string, std::string>>& links, const std::string&) {
+    for (const auto& [target, link] : links) {
+        std::error_code error;
+        fs::create_symlink(target, link, error);
+        if (error) return false;
+    }
+    return true;
 }
 #endif
 
@@ -63,9 +78,10 @@ protected:
         mkdirs("volumes/SRV1/SYS/USERS/JOE");
         outside_ = mkdirs("outside");
         testsupport::write_file(outside_ + "/SECRET.TXT", "host file");
-        if (!make_link(outside_, host("volumes/SRV1/SYS/USERS/LINKED")) ||
-            !make_link(outside_ + "/SECRET.TXT", host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR")) ||
-            !make_link(outside_ + "/NEW.TXT", host("volumes/SRV1/SYS/USERS/JOE/DANGLING.KTR")))
+        if (!make_links({{outside_, host("volumes/SRV1/SYS/USERS/LINKED")},
+                         {outside_ + "/SECRET.TXT", host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR")},
+                         {outside_ + "/NEW.TXT", host("volumes/SRV1/SYS/USERS/JOE/DANGLING.KTR")}},
+                        mkdirs("links") + "/MADE"))
             GTEST_SKIP() << "no symbolic links here";
 #ifdef _WIN32
         DWORD linked = GetFileAttributesA(host("volumes/SRV1/SYS/USERS/LINKED").c_str());

@@ -3,7 +3,6 @@
 // middle leaves a store whose every record reads.
 #include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "network_fixture.h"
@@ -20,18 +19,11 @@ testsupport::RunResult probe(const std::vector<std::string>& args, const std::st
     return testsupport::run_program(argv, options);
 }
 
+// Starts the probe and returns at once.
 pid_t start_probe(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<std::string> all{testsupport::bin_path("nwsim_probe")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    std::vector<std::string> argv{testsupport::bin_path("nwsim_probe")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::start_program(argv);
 }
 
 }  // namespace
@@ -74,11 +66,7 @@ TEST_F(CrossProcessTest, ConcurrentWritersLoseNoChange) {
     std::vector<pid_t> writers;
     for (const char* prefix : {"a", "b", "c", "d"})
         writers.push_back(start_probe({"texts", "JOE.SALES.ACME", "Description", prefix, "25"}));
-    for (pid_t pid : writers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (pid_t pid : writers) EXPECT_EQ(testsupport::wait_program(pid), 0);
     NWDSContextHandle root = context_at("[Root]");
     EXPECT_EQ(read_texts(root, "JOE.SALES.ACME", "Description").values.size(), 100u);
 }
@@ -87,10 +75,10 @@ TEST_F(CrossProcessTest, AWriterKilledMidwayLeavesEveryRecordReadable) {
     pid_t writer = start_probe({"texts", "JOE.SALES.ACME", "Description", "line", "100000"});
     NWDSContextHandle root = context_at("[Root]");
     // Wait until it has written something, then kill it without warning.
-    for (int i = 0; i < 500 && read_texts(root, "JOE.SALES.ACME", "Description").values.size() < 20; ++i) usleep(10000);
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] { return read_texts(root, "JOE.SALES.ACME", "Description").values.size() >= 20; }, std::chrono::seconds(120)));
     kill(writer, SIGKILL);
-    int status = 0;
-    waitpid(writer, &status, 0);
+    EXPECT_EQ(testsupport::wait_program(writer), -1);
     ReadResult r = read_texts(root, "JOE.SALES.ACME", "Description");
     ASSERT_EQ(r.rc, 0);
     ASSERT_GE(r.values.size(), 20u);

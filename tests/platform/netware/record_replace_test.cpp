@@ -74,6 +74,7 @@ TEST(RecordReplace, ReaderNeverFindsTheRecordMissingOrMixed) {
     const nwsim::Json second = {{"v", std::string(5000, 'b')}};
     ASSERT_TRUE(nwsim::store_write_json("R.json", first));
 
+    ASSERT_EQ(testsupport::thread_count(), 1) << "the child runs on without exec";
     pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {

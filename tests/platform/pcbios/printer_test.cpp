@@ -2,7 +2,9 @@
 // the status bits of a port with no printer.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -77,6 +79,32 @@ TEST_F(Printer, ProgramRunsOncePerJobAndHasTheJobWhenItEnds) {
     EXPECT_EQ(testsupport::read_file(dir.file("job2")), "second job\n");
     bios_printer_end_job(0);  // a job without bytes starts no program
     EXPECT_FALSE(testsupport::file_exists(dir.file("job3")));
+}
+
+// Whether the process whose /proc status line "SigIgn:\t<hex>" is given
+// ignores SIGPIPE.
+bool ignores_sigpipe(const std::string& line) {
+    const std::string prefix = "SigIgn:\t";
+    if (line.compare(0, prefix.size(), prefix) != 0) return true;
+    const unsigned long long mask = std::stoull(line.substr(prefix.size()), nullptr, 16);
+    return (mask >> (SIGPIPE - 1)) & 1;
+}
+
+TEST_F(Printer, EveryJobsProgramStartsWithSigpipeHandledByDefault) {
+    // The port ignores SIGPIPE for itself once a program runs; the programs
+    // of later jobs must not inherit that.
+    std::string script = dir.file("printer.sh");
+    testsupport::write_file(script,
+                            "#!/bin/sh\nn=1\nwhile [ -e \"$1/sig$n\" ]; do n=$((n+1)); done\n"
+                            "grep ^SigIgn /proc/self/status > \"$1/sig$n\"\nexec cat > /dev/null\n");
+    chmod(script.c_str(), 0755);
+    setenv("NWLPT1", ("|" + script + " " + dir.path()).c_str(), 1);
+    for (int job = 1; job <= 2; ++job) {
+        print(0, "job\n");
+        bios_printer_end_job(0);
+        const std::string line = testsupport::read_file(dir.file("sig" + std::to_string(job)));
+        EXPECT_FALSE(ignores_sigpipe(line)) << "job " << job << ": " << line;
+    }
 }
 
 TEST_F(Printer, FileIsClosedAtTheEndOfEachJob) {

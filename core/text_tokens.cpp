@@ -1,8 +1,8 @@
 // Text helpers: the token scanner and the key-and-value line parser (two
 // small state machines over a text), code page 437 casing and substring search.
-#include "core/text.h"
+#include "core/text_tokens.h"
 
-#include "core/txt.h"
+#include "core/txt_strings.h"
 
 #include <cstdint>
 #include <cstring>

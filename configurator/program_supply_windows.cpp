@@ -1,12 +1,20 @@
-// The message pane's window side: the output routines insert their text at
-// the edit control's caret, and the pane helpers clear it, set its tab stop
-// and bring the view home. During a run the converted texts are held in a
-// fixed area and inserted in batches.
+// What the configurator supplies to the mailbox engines (mailbox/program_supply.h):
+// its settings, the message pane's output routines, which insert their text
+// at the edit control's caret (during a run the converted texts are held in
+// a fixed area and inserted in batches), with the pane helpers that clear
+// it, set its tab stop and bring the view home, and the tree's user picker
+// and mailbox path of a row. BRASKO.EXE, and the tests that run its windows,
+// link this file's object itself, so the libraries below find it without a
+// loop.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "configurator/app_pane.h"
+#include "configurator/tree_pick.h"
+#include "core/nds_home.h"
+
+ProgramSettings app_settings = PROGRAM_SETTINGS_DEFAULT;
 
 namespace {
 HWND message_pane = nullptr;
@@ -126,3 +134,9 @@ HWND app_set_message_pane(HWND pane) {
     if (pane != nullptr) SendMessageA(pane, EM_SETLIMITTEXT, 0, 0);
     return previous;
 }
+
+int tree_item_mailbox_path(const TreeItem* item, char* out, uint16_t size) {
+    return nds_get_mailbox_path(item->full_name, out, size, 1);
+}
+
+int tree_pick_user(char* out, uint16_t size) { return tree_pick_user_run(out, size); }

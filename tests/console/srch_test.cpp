@@ -5,7 +5,7 @@
 
 #include "console/kbd.h"
 #include "tests/console/edit_fixture.h"
-#include "viewer/srch.h"
+#include "console/srch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The console library on a fresh headless screen, with helpers that queue
-// console key codes and read what the viewer's controls drew.
+// console key codes and read what the controls drew.
 #pragma once
 
 #include <vector>

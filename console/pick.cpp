@@ -1,5 +1,5 @@
 // The scrolling list picker.
-#include "viewer/pick.h"
+#include "console/pick.h"
 
 #include "console/kbd.h"
 #include "console/win.h"

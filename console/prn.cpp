@@ -1,5 +1,5 @@
 // The printer layer over the BIOS printer service.
-#include "viewer/prn.h"
+#include "console/prn.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The single-line input field.
-#include "viewer/field.h"
+#include "console/field.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "console/kbd.h"
 #include "console/win.h"
-#include "viewer/msgbox.h"
+#include "console/msgbox.h"
 
 int16_t field_insert_mode = 1;
 int16_t field_changed = 0;

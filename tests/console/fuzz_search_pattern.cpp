@@ -8,7 +8,7 @@
 #include "console/edit_record.h"
 #include "console/win.h"
 #include "platform/pcbios/headless.h"
-#include "viewer/srch.h"
+#include "console/srch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = false;

@@ -1,9 +1,9 @@
 // Message boxes, the yes/no prompts and the single-line input field.
 #include <cstring>
 
-#include "viewer/field.h"
-#include "viewer/msgbox.h"
-#include "viewer_fixture.h"
+#include "console/field.h"
+#include "console/msgbox.h"
+#include "tests/console/controls_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text search in an editor's lines.
-#include "viewer/srch.h"
+#include "console/srch.h"
 
 #include <cstring>
 #include <optional>

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tests/support/test_support.h"
-#include "viewer/prn.h"
-#include "viewer_fixture.h"
+#include "console/prn.h"
+#include "tests/console/controls_fixture.h"
 
 namespace {
 

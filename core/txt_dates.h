@@ -1,12 +1,10 @@
-// String, date and size helpers: trimming and skipping blanks, DOS file
-// dates to calendar time, a packed date form with its comparison, check and
-// formatting, a compact size format, a reader for sections of INI-style text
-// files and (Windows) a row painter that right-aligns a text's last word.
+// Date and size helpers: DOS file dates to calendar time, a packed date form
+// with its comparison, check and formatting, and a compact size format. "Now"
+// is the DOS layer's clock (dos_time_now), which tests can set.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 // A date as 7 bytes; two packed dates compare as 6-byte strings (year first,
 // the day of the week not compared): chronological within one century.
@@ -34,13 +32,6 @@ constexpr uint16_t TXT_DATE_ONLY = 0x0002;
 constexpr size_t TXT_DATE_SIZE = 32;
 constexpr size_t TXT_SIZE_SIZE = 16;
 
-// Removes trailing LF, CR, blanks and tabs in place.
-void txt_trim_right(char* text);
-// Removes trailing LF and CR characters in place.
-void txt_strip_newline(char* text);
-// The first character that is not white space (blank, tab, LF, VT, FF, CR).
-const char* txt_skip_spaces(const char* text);
-char* txt_skip_spaces(char* text);
 // DOS date and time words to calendar time (local time, daylight saving
 // off), or -1 when the conversion cannot represent the date.
 int32_t txt_dos_datetime_to_time(uint16_t date, uint16_t time);
@@ -57,25 +48,3 @@ int txt_valid_packed_date(const PackedDate* p);
 void txt_format_date(char* out, const PackedDate* p, uint16_t flags, size_t out_size = TXT_DATE_SIZE);
 // "9.9k", "976k", "1.0M", "10M": kilobytes of 1024 and megabytes of 1000000.
 char* txt_format_size(char* out, int32_t bytes, size_t out_size = TXT_SIZE_SIZE);
-// Removes every character of set from text in place; returns text.
-char* txt_remove_chars(char* text, const char* set);
-// Removes a leading double quote and then a trailing one.
-void txt_strip_quotes(char* text);
-// 0 when text begins with prefix, ignoring the case of ASCII letters.
-int txt_starts_with(const char* prefix, const char* text);
-// The case-insensitive comparison of the first n characters of b with those of a.
-int txt_compare_prefix(const char* a, const char* b, uint16_t n);
-// A zero-filled heap block (free with std::free), or NULL.
-void* txt_alloc_zeroed(uint16_t size);
-// Positions the stream after the head line "[name]" of a section: 1, or 0.
-int txt_ini_find_section(FILE* stream, const char* name);
-// The next entry line of the section (comment and trailing blanks cut,
-// leading blanks skipped), inside out; NULL at the next section or the end.
-char* txt_ini_next_line(char* out, uint16_t size, FILE* stream);
-
-#ifdef _WIN32
-#include <windows.h>
-// Paints a table row: the text right-aligned short of the right edge, and its
-// last word right-aligned at the edge in a column six digits wide.
-void txt_draw_right_split(HDC dc, const char* text, RECT rect);
-#endif

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "viewer/menu.h"
-#include "viewer/pick.h"
-#include "viewer_fixture.h"
+#include "console/menu.h"
+#include "console/pick.h"
+#include "tests/console/controls_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Message boxes and prompts.
-#include "viewer/msgbox.h"
+#include "console/msgbox.h"
 
 #include <cstdarg>
 #include <cstdio>

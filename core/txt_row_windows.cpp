@@ -1,6 +1,6 @@
 // The string helpers' Windows-only routine: a table row painted as a text
 // whose last word (a number or size) sits right-aligned in its own column.
-#include "core/txt.h"
+#include "core/txt_strings.h"
 
 #include <cstring>
 

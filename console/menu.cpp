@@ -1,5 +1,5 @@
 // Hotkey menus and pop-up menus.
-#include "viewer/menu.h"
+#include "console/menu.h"
 
 #include <cstring>
 
