@@ -15,6 +15,20 @@ bool resolve_for(DosCall call, const char* path, std::string& host) {
     return dos_resolve(path, host);
 }
 
+// Resolves the path and gives the status of what it names, taken from the
+// look the resolution made on its way when there was one.
+bool resolve_stat(DosCall call, const char* path, std::string& host, doshost::Entry& e) {
+    if (dos_fault_hit(call)) return false;
+    doshost::Seen seen;
+    if (!doshost::resolve_status(path, host, e, seen)) return false;
+    if (seen == doshost::Seen::Present) return true;
+    if (seen == doshost::Seen::Absent) {
+        dos_set_last_error(DOS_ERR_FILE_NOT_FOUND);
+        return false;
+    }
+    return doshost::stat_path(host, e);
+}
+
 uint8_t attrib_of(const doshost::Entry& e) {
     uint8_t a = e.is_dir ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE;
     if (e.readonly) a |= DOS_ATTR_READONLY;
@@ -107,9 +121,8 @@ int dos_set_ftime(int handle, uint16_t date, uint16_t time) {
 
 int dos_stat(const char* path, DosFileInfo* info) {
     std::string host;
-    if (!resolve_for(DosCall::Stat, path, host)) return -1;
     doshost::Entry e;
-    if (!doshost::stat_path(host, e)) return -1;
+    if (!resolve_stat(DosCall::Stat, path, host, e)) return -1;
     info->attrib = attrib_of(e);
     dos_time_to_words(e.mtime, &info->date, &info->time);
     info->size = size32(e.size);
@@ -144,9 +157,8 @@ int dos_rmdir(const char* path) {
 
 int dos_unlink(const char* path) {
     std::string host;
-    if (!resolve_for(DosCall::Unlink, path, host)) return -1;
     doshost::Entry e;
-    if (!doshost::stat_path(host, e)) return -1;
+    if (!resolve_stat(DosCall::Unlink, path, host, e)) return -1;
     if (e.is_dir || e.readonly) {   // DOS deletes neither directories nor read-only files
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;
@@ -194,8 +206,12 @@ bool doshost::fopen_target(const char* path, const char* mode, std::string& host
         return false;
     }
     if (dos_fault_hit(DosCall::Open)) return false;
-    if (!dos_resolve(path, host)) return false;
-    if (doshost::is_directory(host)) {
+    doshost::Entry e;
+    doshost::Seen seen;
+    if (!doshost::resolve_status(path, host, e, seen)) return false;
+    const bool is_dir = seen == doshost::Seen::Unknown ? doshost::is_directory(host)
+                                                        : seen == doshost::Seen::Present && e.is_dir;
+    if (is_dir) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return false;
     }

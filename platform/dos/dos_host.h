@@ -48,6 +48,26 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out);
 // The existing name in dir equal to name ignoring case (the exact name
 // first), or "" when there is none.
 std::string find_name_nocase(const std::string& dir, const std::string& name);
+// One look at what stands at path, a link not followed: PROBE_FOUND with its
+// status in out (out.is_link whether it is a link), PROBE_ABSENT when its
+// directory holds no such name, PROBE_FAILED when the look failed otherwise.
+// Sets no DOS error.
+constexpr int PROBE_FOUND = 1;
+constexpr int PROBE_ABSENT = 0;
+constexpr int PROBE_FAILED = -1;
+int probe_path(const std::string& path, Entry& out);
+// The name in dir equal to name ignoring case that a listing of dir finds
+// when the exact name is not there, or "" when there is none.
+std::string match_name_nocase(const std::string& dir, const std::string& name);
+
+// What the looks made while resolving a path showed of the name it ends in.
+enum class Seen {
+    Unknown,   // no look at the name itself (a host path, a volume root, a failed look)
+    Present,   // it stands there, no link; the status is its own
+    Absent,    // its directory stands and holds the name in no case
+};
+// dos_resolve, also telling what its looks showed of the final name.
+bool resolve_status(const char* path, std::string& host_path, Entry& status, Seen& seen);
 
 int open_file(const std::string& path, unsigned dos_flags);
 int close_file(int handle);

@@ -94,16 +94,55 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
 std::string find_name_nocase(const std::string& dir, const std::string& name) {
     struct stat st;
     if (::stat(join(dir, name).c_str(), &st) == 0) return name;
+    return match_name_nocase(dir, name);
+}
+
+int probe_path(const std::string& path, Entry& out) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? PROBE_ABSENT : PROBE_FAILED;
+    size_t slash = path.find_last_of('/');
+    out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    fill_entry(st, out);
+    out.is_link = S_ISLNK(st.st_mode);
+    return PROBE_FOUND;
+}
+
+namespace {
+
+// Several host names may differ only in case: the smallest is taken, so that
+// every lookup picks the same one.
+void keep_match(const char* entry, const std::string& name, std::string& found) {
+    if (::strcasecmp(entry, name.c_str()) != 0) return;
+    if (found.empty() || found.compare(entry) > 0) found = entry;
+}
+
+}  // namespace
+
+std::string match_name_nocase(const std::string& dir, const std::string& name) {
+    std::string found;
+#ifdef __linux__
+    // The directory's entries read straight from its descriptor: a listing
+    // costs an open, the reads and a close, nothing more.
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+        ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+            keep_match(e->d_name, name, found);
+            at += e->d_reclen;
+        }
+    }
+    ::close(fd);
+#else
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::string();
-    std::string found;
-    while (struct dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) != 0) continue;
-        // Several host names may differ only in case: take the smallest, so
-        // that every lookup picks the same one.
-        if (found.empty() || found.compare(e->d_name) > 0) found = e->d_name;
-    }
+    while (struct dirent* e = ::readdir(d)) keep_match(e->d_name, name, found);
     ::closedir(d);
+#endif
     return found;
 }
 

@@ -173,6 +173,23 @@ std::string find_name_nocase(const std::string& dir, const std::string& name) {
     return GetFileAttributesA(join(dir, name).c_str()) != INVALID_FILE_ATTRIBUTES ? name : std::string();
 }
 
+int probe_path(const std::string& path, Entry& out) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? PROBE_ABSENT : PROBE_FAILED;
+    size_t slash = path.find_last_of("\\/");
+    out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    fill_from_attributes(data.dwFileAttributes, size, data.ftLastWriteTime, out);
+    out.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                  ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && is_file_link(path));
+    return PROBE_FOUND;
+}
+
+// Windows matches names without regard to case itself: a name the exact
+// look did not find is not there in any case.
+std::string match_name_nocase(const std::string&, const std::string&) { return std::string(); }
+
 // Opens a file, creating it when there is none. Wine hides a link that
 // leads to nothing, and creating a file through one would make the file it
 // leads to, wherever that is: a new file is made only where nothing at all

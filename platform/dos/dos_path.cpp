@@ -161,7 +161,9 @@ bool dos_parse_path(const char* path, DosParsedPath& out) {
     return true;
 }
 
-bool dos_resolve(const char* path, std::string& host_path) {
+bool doshost::resolve_status(const char* path, std::string& host_path, doshost::Entry& status,
+                             doshost::Seen& seen) {
+    seen = doshost::Seen::Unknown;
     DosParsedPath parsed;
     if (!dos_parse_path(path, parsed)) return false;
     if (parsed.kind == DosPathKind::Host) {
@@ -171,28 +173,67 @@ bool dos_resolve(const char* path, std::string& host_path) {
     std::string base = doshost::network_dir();
     if (base.empty())
         return doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, host_path);
-    std::string dir = doshost::join(base, "volumes");
-    std::string server = doshost::find_name_nocase(dir, parsed.server);
-    if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
-    dir = doshost::join(dir, server);
-    std::string volume = doshost::find_name_nocase(dir, parsed.volume);
-    if (volume.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
-    dir = doshost::join(dir, volume);
+    const std::string volumes = doshost::join(base, "volumes");
+    const std::vector<std::string> parts = split_parts(parsed.components_text);
+    // Each name is looked at once, links not followed: a link could lead
+    // anywhere on the host, out of the volume, so a path through one is
+    // refused, for reading and writing alike. A name not there as given is
+    // matched without regard to case in a listing of its directory.
+    doshost::Entry entry;
+    std::string dir = doshost::join(doshost::join(volumes, parsed.server), parsed.volume);
+    size_t next = 0;
+    // Server and volume are nearly always named as on the host: a first
+    // name found below them shows that both stand as given.
+    if (!parts.empty() && doshost::probe_path(doshost::join(dir, parts[0]), entry) == doshost::PROBE_FOUND) {
+        if (entry.is_link) return fail(DOS_ERR_ACCESS_DENIED);
+        dir = doshost::join(dir, parts[0]);
+        next = 1;
+    } else {
+        std::string server = doshost::find_name_nocase(volumes, parsed.server);
+        if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+        dir = doshost::join(volumes, server);
+        std::string volume = doshost::find_name_nocase(dir, parsed.volume);
+        if (volume.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+        dir = doshost::join(dir, volume);
+    }
+    int look = doshost::PROBE_FOUND;   // of the last name looked at
     bool exists = true;
-    for (const std::string& part : split_parts(parsed.components_text)) {
-        std::string name;
-        if (exists) name = doshost::find_name_nocase(dir, part);
-        if (name.empty()) {
-            exists = false;   // below a missing name nothing exists: keep names as given
-            name = part;
+    size_t missing = parts.size();     // the first name not there
+    for (; next < parts.size(); ++next) {
+        const std::string& part = parts[next];
+        if (!exists) {   // below a missing name nothing exists: keep names as given
+            dir = doshost::join(dir, part);
+            continue;
+        }
+        std::string name = part;
+        look = doshost::probe_path(doshost::join(dir, name), entry);
+        if (look != doshost::PROBE_FOUND) {
+            std::string match = doshost::match_name_nocase(dir, part);
+            if (!match.empty()) {
+                name = match;
+                look = doshost::probe_path(doshost::join(dir, name), entry);
+                if (look == doshost::PROBE_ABSENT) look = doshost::PROBE_FAILED;   // gone meanwhile
+            }
+            exists = look == doshost::PROBE_FOUND;
+            if (!exists) missing = next;
         }
         dir = doshost::join(dir, name);
-        // A link could lead anywhere on the host, out of the volume: a path
-        // through one is refused, for reading and writing alike.
-        if (exists && doshost::is_link(dir)) return fail(DOS_ERR_ACCESS_DENIED);
+        if (exists && entry.is_link) return fail(DOS_ERR_ACCESS_DENIED);
     }
     host_path = dir;
+    if (!parts.empty() && exists) {
+        status = entry;
+        seen = doshost::Seen::Present;
+    } else if (missing + 1 == parts.size() && look == doshost::PROBE_ABSENT) {
+        seen = doshost::Seen::Absent;
+    }
     return true;
+}
+
+bool dos_resolve(const char* path, std::string& host_path) {
+    doshost::Entry status;
+    doshost::Seen seen;
+    return doshost::resolve_status(path, host_path, status, seen);
 }
 
 bool dos_volume_key(const char* path, std::string& key) {
