@@ -9,17 +9,27 @@
 
 #include "configurator/tree_model.h"
 
-// The rows the tree list shows; the pickers swap in a list of their own.
-extern TreeList frame_tree;
-// Set while FRAME_PROC serves a picker.
-extern bool frame_picker;
-// Where a picker copies the chosen row.
-extern TreeItem* frame_picker_result;
-// Set when a double click (or Enter) on a user or group has ended a picker.
-extern bool frame_picker_ended;
 // The prefix typed into the tree (at most 14 characters).
 constexpr uint16_t FRAME_TYPEAHEAD_SIZE = 15;
-extern char frame_typeahead[FRAME_TYPEAHEAD_SIZE];
+
+// What FRAME_PROC keeps for one dialog it runs, the main window or a picker.
+// A picker's record is made by its caller and passed as the DialogBoxParam
+// parameter; FRAME_PROC keeps it in the dialog's DWLP_USER.
+struct FrameState {
+    TreeList tree;            // the rows the tree list shows
+    bool picker;              // a picker ("SELUSER" or "SW3"), not the main window
+    int16_t containers_only;  // 1 in the container picker: the tree holds containers only
+    TreeItem* picker_result;  // where a picker copies the chosen row
+    bool picker_ended;        // a double click (or Enter) on a user or group has ended the picker
+    char typeahead[FRAME_TYPEAHEAD_SIZE];
+    bool minimized;           // the main window is minimized
+    RECT saved_client;        // the main window's client at the last layout; right 0: none yet
+};
+
+// The main window's record, used when "FRAME" is run with parameter 0.
+extern FrameState frame_main;
+// The record of a dialog FRAME_PROC runs; nullptr before its WM_INITDIALOG.
+FrameState* frame_state(HWND dialog);
 
 // The smallest size the main window and the pickers can be dragged to.
 constexpr int FRAME_MIN_WIDTH = 350;

@@ -8,7 +8,6 @@
 #include "configurator/app_settings_file.h"
 #include "configurator/app_start.h"
 #include "configurator/brasko_ids.h"
-#include "configurator/tree_keys.h"
 #include "core/fsys.h"
 #include "mailbox/mbox_maker.h"
 #include "mailbox/stats_report.h"
@@ -20,34 +19,34 @@ namespace {
 
 bool is_container(uint32_t object_class) { return object_class == TREE_CLASS_OU || object_class == TREE_CLASS_ORG; }
 
-ListNode* first_selected() {
-    for (ListNode* node = frame_tree.head; node != nullptr; node = node->next)
+ListNode* first_selected(const FrameState& st) {
+    for (ListNode* node = st.tree.head; node != nullptr; node = node->next)
         if (node->flags & LIST_NODE_SELECTED) return node;
     return nullptr;
 }
 
 // Runs action for each selected row (users only when users_only).
 template <typename Action>
-void for_each_selected(bool users_only, Action action) {
-    for (ListNode* node = frame_tree.head; node != nullptr; node = node->next) {
+void for_each_selected(const FrameState& st, bool users_only, Action action) {
+    for (ListNode* node = st.tree.head; node != nullptr; node = node->next) {
         if ((node->flags & LIST_NODE_SELECTED) == 0) continue;
         if (users_only && tree_row(node)->object_class != TREE_CLASS_USER) continue;
         action(tree_row(node));
     }
 }
 
-void make_mailboxes() {
+void make_mailboxes(const FrameState& st) {
     app_pane_clear();
     app_pane_begin_run();
-    for_each_selected(false, [](const TreeItem* row) { mbox_make_for_item(row, app_settings.rights_flags); });
+    for_each_selected(st, false, [](const TreeItem* row) { mbox_make_for_item(row, app_settings.rights_flags); });
     app_pane_end_run();
 }
 
-void report_statistics() {
+void report_statistics(const FrameState& st) {
     app_pane_clear();
     app_pane_begin_run();
     bool first = true;
-    for_each_selected(true, [&first](const TreeItem* row) {
+    for_each_selected(st, true, [&first](const TreeItem* row) {
         if (!first) app_print("\n");
         first = false;
         stats_report_mailbox(row);
@@ -65,17 +64,17 @@ void set_message_level(HWND dialog, int command) {
 }
 
 // Enter or a picker's select button. Returns true when it ended a picker.
-bool choose(HWND dialog) {
-    ListNode* node = first_selected();
+bool choose(HWND dialog, FrameState& st) {
+    ListNode* node = first_selected(st);
     if (node == nullptr) return false;
-    if (frame_picker && tree_containers_only == 1) {
-        if (frame_picker_result != nullptr) *frame_picker_result = *tree_row(node);
+    if (st.picker && st.containers_only == 1) {
+        if (st.picker_result != nullptr) *st.picker_result = *tree_row(node);
         EndDialog(dialog, IDOK);
         return true;
     }
-    frame_picker_ended = false;
+    st.picker_ended = false;
     SendMessageA(dialog, LSN_DBLCLK, IDC_TREE, reinterpret_cast<LPARAM>(node));
-    return frame_picker_ended;
+    return st.picker_ended;
 }
 
 }  // namespace
@@ -110,7 +109,9 @@ bool frame_command_enabled(const FrameSelection& s, int command) {
 }
 
 void frame_update_commands(HWND dialog) {
-    const FrameSelection selection = frame_count_selected(&frame_tree);
+    const FrameState* st = frame_state(dialog);
+    if (st == nullptr) return;
+    const FrameSelection selection = frame_count_selected(&st->tree);
     HMENU menu = GetMenu(dialog);
     for (int i = 0; i < 5; ++i) {
         const int button = IDB_MAKE_MAILBOX + i;
@@ -123,11 +124,14 @@ void frame_update_commands(HWND dialog) {
 }
 
 void frame_on_command(HWND dialog, int command) {
-    frame_typeahead[0] = '\0';
+    FrameState* state = frame_state(dialog);
+    if (state == nullptr) return;
+    FrameState& st = *state;
+    st.typeahead[0] = '\0';
     bool picker_ended = false;
     switch (command) {
     case IDOK:
-        picker_ended = choose(dialog);
+        picker_ended = choose(dialog, st);
         break;
     case IDCANCEL:
     case IDM_EXIT:
@@ -135,33 +139,33 @@ void frame_on_command(HWND dialog, int command) {
         EndDialog(dialog, command);
         break;
     case IDC_BACK:
-        if (frame_picker) EndDialog(dialog, IDC_BACK);
+        if (st.picker) EndDialog(dialog, IDC_BACK);
         break;
     case IDM_OPTIONS:
         app_options_command();
         break;
     case IDM_MAKE_MAILBOX:
     case IDB_MAKE_MAILBOX:
-        make_mailboxes();
+        make_mailboxes(st);
         break;
     case IDM_STATISTICS:
     case IDB_STATISTICS:
-        report_statistics();
+        report_statistics(st);
         break;
     case IDM_PRUNE:
     case IDB_PRUNE:
         app_pane_clear();
-        for_each_selected(true, [](const TreeItem* row) { prune_command(row); });
+        for_each_selected(st, true, [](const TreeItem* row) { prune_command(row); });
         break;
     case IDM_CONFIGURATION:
     case IDB_CONFIGURATION:
         app_pane_clear();
-        if (ListNode* node = first_selected()) cfgrec_command(tree_row(node));
+        if (ListNode* node = first_selected(st)) cfgrec_command(tree_row(node));
         break;
     case IDM_USER_SETTINGS:
     case IDB_USER_SETTINGS:
         app_pane_clear();
-        for_each_selected(true, [](const TreeItem* row) { usercfg_command(row); });
+        for_each_selected(st, true, [](const TreeItem* row) { usercfg_command(row); });
         break;
     case IDM_MINIMAL:
     case IDM_NORMAL:

@@ -16,21 +16,19 @@
 #include "winctl/dlg_shared.h"
 #include "winctl/listsel.h"
 
-TreeList frame_tree = {};
-bool frame_picker = false;
-TreeItem* frame_picker_result = nullptr;
-bool frame_picker_ended = false;
-char frame_typeahead[FRAME_TYPEAHEAD_SIZE] = "";
+FrameState frame_main = {};
+
+FrameState* frame_state(HWND dialog) {
+    return reinterpret_cast<FrameState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 namespace {
 
-bool minimized = false;
-RECT saved_client = {};  // right 0: no layout yet
 HFONT tree_font = nullptr;
 
 HWND tree_control(HWND dialog) { return GetDlgItem(dialog, IDC_TREE); }
 
-void clear_typeahead() { frame_typeahead[0] = '\0'; }
+void clear_typeahead(FrameState& st) { st.typeahead[0] = '\0'; }
 
 class Hourglass {
 public:
@@ -53,23 +51,23 @@ void load_tree_icons() {
         if (tree_icons[icon.index] == nullptr) tree_icons[icon.index] = LoadIconA(dlg_resource_module(), icon.name);
 }
 
-BOOL on_init(HWND dialog) {
+BOOL on_init(HWND dialog, FrameState& st) {
     Hourglass hourglass;
     // Wine leaves the menu bar out of a new dialog's client area until the
     // frame is recalculated; do it now, as Windows has it from the start, so
     // that the controls and the saved client rectangle see the final client.
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!frame_picker) {
+    if (!st.picker) {
         app_set_message_pane(GetDlgItem(dialog, IDC_PANE));
         dlg_main_window = dialog;
     }
     load_tree_icons();
     dlg_build_controls_default(dialog);
     app_verbose = app_settings.message_level == MSG_VERBOSE;
-    tree_build(&frame_tree, tree_containers_only);
+    tree_build(&st.tree, st.containers_only);
     lsel_create_over_item(dialog, IDC_TREE_PLACEHOLDER, IDC_TREE, 1);
     SetFocus(tree_control(dialog));
-    if (!frame_picker) {
+    if (!st.picker) {
         PostMessageA(dialog, APP_UPDATE_COMMANDS, 0, 0);
         PostMessageA(dialog, WM_COMMAND, IDM_MINIMAL + app_settings.message_level, 0);
     }
@@ -77,12 +75,12 @@ BOOL on_init(HWND dialog) {
     // Wine sends the dialog no WM_SIZE while it is created, so without it the
     // first resize would only be remembered and the controls would lag one
     // resize behind the window from then on.
-    if (!frame_picker) GetClientRect(dialog, &saved_client);
-    if (frame_picker || app_saved_placement.length == 0)
+    if (!st.picker) GetClientRect(dialog, &st.saved_client);
+    if (st.picker || app_saved_placement.length == 0)
         dlg_center_in(dialog, GetDesktopWindow());
     else
         SetWindowPlacement(dialog, &app_saved_placement);
-    if (!frame_picker) PostMessageA(dialog, APP_FIRST_RUN, 0, 0);
+    if (!st.picker) PostMessageA(dialog, APP_FIRST_RUN, 0, 0);
     return FALSE;
 }
 
@@ -96,13 +94,13 @@ void on_first_run(HWND dialog) {
     if (dlg_run_main("WELCOME", nullptr) == IDOK) app_help(HELP_CONTEXT, HELPCTX_GUIDE);
 }
 
-void on_setup(HWND dialog, ListSelectSetup* setup) {
-    clear_typeahead();
-    setup->list = &frame_tree;
+void on_setup(HWND dialog, FrameState& st, ListSelectSetup* setup) {
+    clear_typeahead(st);
+    setup->list = &st.tree;
     setup->draw = tree_draw_item;
     setup->style = LSEL_BORDER | LSEL_MULTI | LSEL_EXTENDED | LSEL_3D;
-    if (lsel_count_selected(&frame_tree) == 0 && frame_tree.head != nullptr)
-        frame_tree.head->flags |= LIST_NODE_SELECTED;
+    if (lsel_count_selected(&st.tree) == 0 && st.tree.head != nullptr)
+        st.tree.head->flags |= LIST_NODE_SELECTED;
     if (tree_font == nullptr)
         tree_font = CreateFontA(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "MS Sans Serif");
     setup->row_height = 16;
@@ -125,17 +123,17 @@ void on_setup(HWND dialog, ListSelectSetup* setup) {
 }
 
 // The selected rows in order, to tell whether a key changed the selection.
-std::vector<const ListNode*> selected_rows() {
+std::vector<const ListNode*> selected_rows(const FrameState& st) {
     std::vector<const ListNode*> rows;
-    for (const ListNode* node = frame_tree.head; node != nullptr; node = node->next)
+    for (const ListNode* node = st.tree.head; node != nullptr; node = node->next)
         if (node->flags & LIST_NODE_SELECTED) rows.push_back(node);
     return rows;
 }
 
 // A selection changed without an LSN_SELCHANGE is treated as a keyboard
 // LSN_SELCHANGE treats it: the pane is cleared and the commands recomputed.
-void after_quiet_change(HWND dialog, const std::vector<const ListNode*>& before) {
-    if (frame_picker || selected_rows() == before) return;
+void after_quiet_change(HWND dialog, const FrameState& st, const std::vector<const ListNode*>& before) {
+    if (st.picker || selected_rows(st) == before) return;
     app_pane_clear();
     frame_update_commands(dialog);
 }
@@ -143,23 +141,23 @@ void after_quiet_change(HWND dialog, const std::vector<const ListNode*>& before)
 // A key the list control reported. The tree's keys select rows with
 // LSM_SELECT, which tells nobody, and a Shift+arrow range is reported by no
 // LSN_SELCHANGE either. The type-ahead prefix is kept for the next letter.
-void on_key(HWND dialog, WPARAM key) {
-    const std::vector<const ListNode*> before = selected_rows();
-    tree_handle_key(frame_typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(key), &frame_tree,
-                    tree_control(dialog));
-    after_quiet_change(dialog, before);
+void on_key(HWND dialog, FrameState& st, WPARAM key) {
+    const std::vector<const ListNode*> before = selected_rows(st);
+    tree_handle_key(st.typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(key), &st.tree, tree_control(dialog),
+                    st.containers_only);
+    after_quiet_change(dialog, st, before);
 }
 
 bool is_leaf(const TreeItem* item) {
     return item->object_class == TREE_CLASS_USER || item->object_class == TREE_CLASS_GROUP;
 }
 
-void on_selchange(HWND dialog, WPARAM index) {
+void on_selchange(HWND dialog, FrameState& st, WPARAM index) {
     app_pane_clear();
     PostMessageA(dialog, APP_UPDATE_COMMANDS, 0, 0);
-    clear_typeahead();
+    clear_typeahead(st);
     if (lsel_last_click == 0) return;
-    ListNode* node = frame_tree.head;
+    ListNode* node = st.tree.head;
     while (node != nullptr && node->index != static_cast<uint16_t>(index)) node = node->next;
     if (node == nullptr || is_leaf(tree_row(node))) return;
     const int16_t level = tree_row(node)->level;
@@ -167,29 +165,29 @@ void on_selchange(HWND dialog, WPARAM index) {
     const int x = static_cast<int16_t>(LOWORD(lsel_last_click));
     if (x <= x0 || x >= x0 + 9) return;
     if (tree_row(node)->flags & TREE_EXPANDED) {
-        tree_collapse(&frame_tree, node);
+        tree_collapse(&st.tree, node);
     } else {
         Hourglass hourglass;
-        tree_expand(&frame_tree, node, tree_containers_only);
+        tree_expand(&st.tree, node, st.containers_only);
     }
     SendMessageA(tree_control(dialog), LSM_REFRESH, 0, 0);
 }
 
 // Returns what FRAME_PROC answers.
-BOOL on_dblclk(HWND dialog, ListNode* node) {
+BOOL on_dblclk(HWND dialog, FrameState& st, ListNode* node) {
     app_pane_clear();
-    clear_typeahead();
+    clear_typeahead(st);
     if (node == nullptr) return TRUE;
     int16_t r;
     {
         Hourglass hourglass;
-        r = tree_expand(&frame_tree, node, tree_containers_only);
+        r = tree_expand(&st.tree, node, st.containers_only);
     }
-    if (r == TREE_ALREADY_EXPANDED) tree_collapse(&frame_tree, node);
+    if (r == TREE_ALREADY_EXPANDED) tree_collapse(&st.tree, node);
     if (r == TREE_NOT_EXPANDABLE) {
-        if (frame_picker) {
-            if (frame_picker_result != nullptr) *frame_picker_result = *tree_row(node);
-            frame_picker_ended = true;
+        if (st.picker) {
+            if (st.picker_result != nullptr) *st.picker_result = *tree_row(node);
+            st.picker_ended = true;
             EndDialog(dialog, IDOK);
             return FALSE;
         }
@@ -197,7 +195,7 @@ BOOL on_dblclk(HWND dialog, ListNode* node) {
     }
     SendMessageA(tree_control(dialog), LSM_REFRESH, 0, 0);
     // A collapse drops the selected rows beneath the container.
-    if (!frame_picker) frame_update_commands(dialog);
+    if (!st.picker) frame_update_commands(dialog);
     return TRUE;
 }
 
@@ -214,23 +212,23 @@ void move_by(HWND dialog, int id, int dx, int dy, int dw, int dh) {
                TRUE);
 }
 
-void on_size(HWND dialog, WPARAM kind) {
-    if (frame_picker) return;
+void on_size(HWND dialog, FrameState& st, WPARAM kind) {
+    if (st.picker) return;
     RECT now;
     GetClientRect(dialog, &now);
-    if (minimized && kind == SIZE_RESTORED) {
-        minimized = false;
+    if (st.minimized && kind == SIZE_RESTORED) {
+        st.minimized = false;
         // Windows restores the size the window had, and nothing moves. Wine
         // may restore a different size; the controls then follow it.
-        if (now.right == saved_client.right && now.bottom == saved_client.bottom) return;
+        if (now.right == st.saved_client.right && now.bottom == st.saved_client.bottom) return;
     }
     if (kind == SIZE_MINIMIZED) {
-        minimized = true;
+        st.minimized = true;
         return;
     }
-    if (saved_client.right != 0) {
-        const int dx = now.right - saved_client.right;
-        const int dy = now.bottom - saved_client.bottom;
+    if (st.saved_client.right != 0) {
+        const int dx = now.right - st.saved_client.right;
+        const int dy = now.bottom - st.saved_client.bottom;
         move_by(dialog, IDC_PANE_LABEL, 0, dy, 0, 0);
         move_by(dialog, IDC_TREE, 0, 0, dx, dy);
         // The pane keeps its margin to the right edge: it grows by dx. (Its
@@ -239,66 +237,75 @@ void on_size(HWND dialog, WPARAM kind) {
         move_by(dialog, IDC_PANE, 0, dy, dx, 0);
         InvalidateRect(dialog, nullptr, TRUE);
     }
-    saved_client = now;
+    st.saved_client = now;
 }
 
-void on_destroy() {
-    if (frame_picker) return;
+// The main window's record is emptied for its next run; a picker's list is
+// freed by the picker's caller, which owns the record.
+void on_destroy(FrameState& st) {
+    if (st.picker) return;
     app_set_message_pane(nullptr);
     dlg_main_window = nullptr;
-    tree_free(&frame_tree);
-    saved_client = RECT{};
-    minimized = false;
+    tree_free(&st.tree);
+    st.saved_client = RECT{};
+    st.minimized = false;
 }
 
 }  // namespace
 
 extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        return on_init(dialog);
-    case APP_FIRST_RUN:
-        if (!frame_picker) on_first_run(dialog);
-        return TRUE;
-    case APP_UPDATE_COMMANDS:
-        if (!frame_picker) frame_update_commands(dialog);
-        return TRUE;
-    case LSN_SETUP:
-        on_setup(dialog, reinterpret_cast<ListSelectSetup*>(lparam));
-        return TRUE;
-    case WM_COMMAND:
-        frame_on_command(dialog, LOWORD(wparam));
-        return TRUE;
-    case LSN_SELCHANGE:
-        on_selchange(dialog, wparam);
-        return TRUE;
-    case LSN_DBLCLK:
-        return on_dblclk(dialog, reinterpret_cast<ListNode*>(lparam));
-    case LSN_KEY:
-        on_key(dialog, wparam);
-        return TRUE;
-    case WM_ACTIVATE:
-        // Left to the dialog manager as well, which keeps the control that
-        // had the focus and gives it back when the window is active again
-        // (after a dialog over it closes), instead of the first tab stop.
-        clear_typeahead();
-        return FALSE;
-    case LSN_RBUTTON:
-        // The right button may have selected the row under it.
-        clear_typeahead();
-        if (!frame_picker) frame_update_commands(dialog);
-        return TRUE;
-    case WM_GETMINMAXINFO: {
+    if (message == WM_INITDIALOG) {
+        // Parameter 0 runs the main window; a picker passes its own record.
+        auto* state = lparam != 0 ? reinterpret_cast<FrameState*>(lparam) : &frame_main;
+        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+        return on_init(dialog, *state);
+    }
+    if (message == WM_GETMINMAXINFO) {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
         info->ptMinTrackSize.x = FRAME_MIN_WIDTH;
         info->ptMinTrackSize.y = FRAME_MIN_HEIGHT;
         return FALSE;
     }
+    FrameState* state = frame_state(dialog);
+    if (state == nullptr) return FALSE;  // a message before WM_INITDIALOG
+    FrameState& st = *state;
+    switch (message) {
+    case APP_FIRST_RUN:
+        if (!st.picker) on_first_run(dialog);
+        return TRUE;
+    case APP_UPDATE_COMMANDS:
+        if (!st.picker) frame_update_commands(dialog);
+        return TRUE;
+    case LSN_SETUP:
+        on_setup(dialog, st, reinterpret_cast<ListSelectSetup*>(lparam));
+        return TRUE;
+    case WM_COMMAND:
+        frame_on_command(dialog, LOWORD(wparam));
+        return TRUE;
+    case LSN_SELCHANGE:
+        on_selchange(dialog, st, wparam);
+        return TRUE;
+    case LSN_DBLCLK:
+        return on_dblclk(dialog, st, reinterpret_cast<ListNode*>(lparam));
+    case LSN_KEY:
+        on_key(dialog, st, wparam);
+        return TRUE;
+    case WM_ACTIVATE:
+        // Left to the dialog manager as well, which keeps the control that
+        // had the focus and gives it back when the window is active again
+        // (after a dialog over it closes), instead of the first tab stop.
+        clear_typeahead(st);
+        return FALSE;
+    case LSN_RBUTTON:
+        // The right button may have selected the row under it.
+        clear_typeahead(st);
+        if (!st.picker) frame_update_commands(dialog);
+        return TRUE;
     case WM_SIZE:
-        on_size(dialog, wparam);
+        on_size(dialog, st, wparam);
         return TRUE;
     case WM_DESTROY:
-        on_destroy();
+        on_destroy(st);
         return FALSE;
     default:
         return FALSE;

@@ -7,8 +7,6 @@
 #include "core/text_tokens.h"
 #include "winctl/listsel.h"
 
-int16_t tree_containers_only = 0;
-
 namespace {
 DWORD platform_tick() { return GetTickCount(); }
 DWORD last_key_tick = 0;
@@ -26,7 +24,7 @@ bool is_container(const TreeItem* row) {
 void select_row(HWND control, ListNode* node) { SendMessageA(control, LSM_SELECT, 1, reinterpret_cast<LPARAM>(node)); }
 void refresh(HWND control) { SendMessageA(control, LSM_REFRESH, 0, 0); }
 
-void handle_virtual_key(UINT vk, TreeList* list, HWND control) {
+void handle_virtual_key(UINT vk, TreeList* list, HWND control, int16_t containers_only) {
     ListNode* node = first_selected(list);
     if (node == nullptr) return;
     TreeItem* row = tree_row(node);
@@ -36,7 +34,7 @@ void handle_virtual_key(UINT vk, TreeList* list, HWND control) {
             refresh(control);
         } else if (vk == VK_RIGHT) {
             HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-            tree_expand(list, node, tree_containers_only);
+            tree_expand(list, node, containers_only);
             SetCursor(previous);
             if (node->next != nullptr && tree_row(node->next)->level > row->level) select_row(control, node->next);
             refresh(control);
@@ -67,14 +65,15 @@ bool starts_with_nocase(const char* name, const char* prefix) {
 
 DWORD (*tree_tick_source)() = platform_tick;
 
-int16_t tree_handle_key(char* buffer, uint16_t size, uint16_t key, TreeList* list, HWND control) {
+int16_t tree_handle_key(char* buffer, uint16_t size, uint16_t key, TreeList* list, HWND control,
+                        int16_t containers_only) {
     if (size == 0) return 1;
     DWORD now = tree_tick_source();
     if (now - last_key_tick > LSEL_TYPEAHEAD_MS) buffer[0] = '\0';
     last_key_tick = now;
 
     if (key > 255) {
-        handle_virtual_key(key / 256, list, control);
+        handle_virtual_key(key / 256, list, control, containers_only);
         buffer[0] = '\0';
         return 1;
     }

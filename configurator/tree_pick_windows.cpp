@@ -3,32 +3,26 @@
 #include "configurator/tree_pick.h"
 
 #include "configurator/frame.h"
-#include "configurator/tree_keys.h"
 #include "winctl/dlg_shared.h"
 
 #include <cstdio>
 
 namespace {
 
-// Runs the picker dialog; its end value (1 chosen, 2 cancel, 10 back).
+// Runs the picker dialog over a tree list of its own, kept in the record
+// FRAME_PROC receives; its end value (1 chosen, 2 cancel, 10 back).
 INT_PTR run_picker(const char* dialog_name, int16_t containers_only, char* out, uint16_t size) {
     if (out != nullptr && size > 0) out[0] = '\0';
-    const TreeList saved = frame_tree;
-    frame_tree = TreeList{};
     TreeItem chosen{};
-    TreeItem* saved_result = frame_picker_result;
-    frame_picker_result = &chosen;
-    frame_picker = true;
-    tree_containers_only = containers_only;
+    FrameState picker{};
+    picker.picker = true;
+    picker.containers_only = containers_only;
+    picker.picker_result = &chosen;
 
-    const INT_PTR result = DialogBoxParamA(dlg_resource_module(), dialog_name, dlg_main_window, FRAME_PROC, 0);
+    const INT_PTR result = DialogBoxParamA(dlg_resource_module(), dialog_name, dlg_main_window, FRAME_PROC,
+                                           reinterpret_cast<LPARAM>(&picker));
     if (result == IDOK && out != nullptr && size > 0) std::snprintf(out, size, "%s", chosen.full_name);
-
-    tree_free(&frame_tree);
-    frame_tree = saved;
-    frame_picker = false;
-    frame_picker_result = saved_result;
-    tree_containers_only = 0;
+    tree_free(&picker.tree);
     return result;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "configurator/app_pane.h"
+#include "configurator/brasko_ids.h"
 #include "platform/dos/dos.h"
+#include "program_dialog.h"
 #include "test_support.h"
 
 PickerAnswers& picker_answers() {
@@ -54,9 +56,11 @@ void ActionsTest::SetUp() {
     previous_container_pick_ = tree_pick_container_run;
     tree_pick_user_run = pick_user;
     tree_pick_container_run = pick_container;
-    pane_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 0, 0, 400, 300,
-                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(pane_, EM_SETLIMITTEXT, 0, 0);
+    // The main window's own message pane, from the program's resources.
+    frame_ = program_dialog_open("FRAME");
+    ASSERT_NE(frame_, nullptr);
+    pane_ = GetDlgItem(frame_, IDC_PANE);
+    ASSERT_NE(pane_, nullptr);
     previous_pane_ = app_set_message_pane(pane_);
     previous_level_ = app_set_message_level(MSG_NORMAL);
 }
@@ -65,7 +69,7 @@ void ActionsTest::TearDown() {
     dos_fault_clear();
     app_set_message_pane(previous_pane_);
     app_set_message_level(previous_level_);
-    DestroyWindow(pane_);
+    DestroyWindow(frame_);
     tree_pick_user_run = previous_user_pick_;
     tree_pick_container_run = previous_container_pick_;
     NdsTest::TearDown();

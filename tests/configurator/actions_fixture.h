@@ -43,7 +43,8 @@ protected:
 
     static TreeItem row(const std::string& full_name, uint32_t object_class = TREE_CLASS_USER);
 
-    HWND pane_ = nullptr;
+    HWND frame_ = nullptr;  // the main window "FRAME", hidden
+    HWND pane_ = nullptr;   // its message pane
     HWND previous_pane_ = nullptr;
     uint8_t previous_level_ = 0;
     TreePickFn previous_user_pick_ = nullptr;

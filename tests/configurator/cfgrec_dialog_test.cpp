@@ -1,5 +1,6 @@
-// The configuration dialog's controls and the record: what filling shows,
-// what storing keeps, and which controls each group's " Enabled?" box enables.
+// The configuration dialog "KOLVA", made from the program's resources, and
+// the record: what filling shows, what storing keeps, and which controls each
+// group's " Enabled?" box enables.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,35 +9,24 @@
 #include <cstring>
 #include <string>
 
+#include "configurator/brasko_ids.h"
 #include "configurator/cfgrec_dialog.h"
 #include "mailbox/program_supply.h"
+#include "program_dialog.h"
 
 namespace {
 
 class ConfigDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HINSTANCE module = GetModuleHandleA(nullptr);
-        dialog_ = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, module, nullptr);
+        dialog_ = program_dialog_open("KOLVA");
         ASSERT_NE(dialog_, nullptr);
-        const int checks[] = {104, 105, 106, 107, 117, 118, 119, 130, 131};
-        const int radios[] = {102, 103, 121, 122};
-        const int edits[] = {109, 111, 113, 115, 124, 126, 128, 132};
-        const int statics[] = {108, 110, 112, 114, 116, 120, 123, 125, 127, 129, 133};
-        for (int id : checks) child("BUTTON", id, BS_AUTOCHECKBOX);
-        for (int id : radios) child("BUTTON", id, BS_AUTORADIOBUTTON);
-        for (int id : edits) child("EDIT", id, ES_AUTOHSCROLL);
-        for (int id : statics) child("STATIC", id, 0);
         saved_ = app_settings;
         std::memset(&record_, 0, sizeof record_);
     }
     void TearDown() override {
         DestroyWindow(dialog_);
         app_settings = saved_;
-    }
-    void child(const char* cls, int id, DWORD style) {
-        CreateWindowA(cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, dialog_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     }
     bool enabled(int id) const { return IsWindowEnabled(GetDlgItem(dialog_, id)) != FALSE; }
     bool checked(int id) const { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
@@ -55,23 +45,23 @@ TEST_F(ConfigDialogTest, FillShowsTheRecord) {
     record_.mhs_always = 1;
     std::snprintf(record_.domain, sizeof record_.domain, "%s", "acme.com");
     cfgrec_dialog_fill(dialog_, &record_);
-    EXPECT_FALSE(checked(102));
-    EXPECT_TRUE(checked(103));
-    EXPECT_TRUE(checked(122));
-    EXPECT_TRUE(checked(104));
-    EXPECT_TRUE(checked(105));
-    EXPECT_TRUE(checked(119));
+    EXPECT_FALSE(checked(IDC_CFG_METHOD_STANDARD));
+    EXPECT_TRUE(checked(IDC_CFG_METHOD_MHS));
+    EXPECT_TRUE(checked(IDC_CFG_SMF71));
+    EXPECT_TRUE(checked(IDC_CFG_SUBTREE_RECURSION));
+    EXPECT_TRUE(checked(IDC_CFG_DORVANE_ENABLED));
+    EXPECT_TRUE(checked(IDC_CFG_MHS_ALWAYS));
     char text[64] = {};
-    GetDlgItemTextA(dialog_, 111, text, sizeof text);
+    GetDlgItemTextA(dialog_, IDC_CFG_DOMAIN, text, sizeof text);
     EXPECT_STREQ(text, "acme.com");
 }
 
 TEST_F(ConfigDialogTest, SpoolFieldIsDisabledWithoutLdsButStillStored) {
     app_settings.use_lds = false;
     cfgrec_dialog_fill(dialog_, &record_);
-    EXPECT_FALSE(enabled(132));
-    EXPECT_FALSE(enabled(133));
-    SetDlgItemTextA(dialog_, 132, "SYS:QUEUE");
+    EXPECT_FALSE(enabled(IDC_CFG_SUBMISSION_QUEUE));
+    EXPECT_FALSE(enabled(IDC_CFG_SUBMISSION_QUEUE_LABEL));
+    SetDlgItemTextA(dialog_, IDC_CFG_SUBMISSION_QUEUE, "SYS:QUEUE");
     cfgrec_dialog_store(dialog_, &record_);
     EXPECT_STREQ(record_.submission_queue, "SYS:QUEUE");
 }
@@ -79,21 +69,21 @@ TEST_F(ConfigDialogTest, SpoolFieldIsDisabledWithoutLdsButStillStored) {
 TEST_F(ConfigDialogTest, EnabledBoxesSwitchTheirGroupsOnly) {
     record_.mhs_enabled = 1;
     cfgrec_dialog_fill(dialog_, &record_);
-    for (int id = 106; id <= 116; ++id) EXPECT_FALSE(enabled(id)) << id;
-    for (int id = 118; id <= 130; ++id) EXPECT_TRUE(enabled(id)) << id;
-    check(105, true);
-    check(117, false);
+    for (int id = IDC_CFG_DORVANE_PREFERRED; id <= IDC_CFG_DORVANE_LAST; ++id) EXPECT_FALSE(enabled(id)) << id;
+    for (int id = IDC_CFG_MHS_PREFERRED; id <= IDC_CFG_MHS_LAST; ++id) EXPECT_TRUE(enabled(id)) << id;
+    check(IDC_CFG_DORVANE_ENABLED, true);
+    check(IDC_CFG_MHS_ENABLED, false);
     cfgrec_enable_groups(dialog_);
-    for (int id = 106; id <= 116; ++id) EXPECT_TRUE(enabled(id)) << id;
-    for (int id = 118; id <= 130; ++id) EXPECT_FALSE(enabled(id)) << id;
+    for (int id = IDC_CFG_DORVANE_PREFERRED; id <= IDC_CFG_DORVANE_LAST; ++id) EXPECT_TRUE(enabled(id)) << id;
+    for (int id = IDC_CFG_MHS_PREFERRED; id <= IDC_CFG_MHS_LAST; ++id) EXPECT_FALSE(enabled(id)) << id;
 }
 
 TEST_F(ConfigDialogTest, StoreCutsTextsAndReadsTheRadioPairs) {
     record_.smf71 = 1;
     cfgrec_dialog_fill(dialog_, &record_);
-    CheckRadioButton(dialog_, 121, 122, 121);
-    SetDlgItemTextA(dialog_, 111, std::string(60, 'd').c_str());
-    SetDlgItemTextA(dialog_, 128, "+01000000");
+    CheckRadioButton(dialog_, IDC_CFG_SMF70, IDC_CFG_SMF71, IDC_CFG_SMF70);
+    SetDlgItemTextA(dialog_, IDC_CFG_DOMAIN, std::string(60, 'd').c_str());
+    SetDlgItemTextA(dialog_, IDC_CFG_MHS_TZ, "+01000000");
     cfgrec_dialog_store(dialog_, &record_);
     EXPECT_EQ(record_.smf71, 0);
     EXPECT_EQ(record_.method, 0);
@@ -107,7 +97,7 @@ TEST_F(ConfigDialogTest, FieldsWithoutControlsSurviveAnEdit) {
     std::snprintf(record_.spool_server, sizeof record_.spool_server, "%s", "SRV1");
     record_.dorvane_enabled = 1;
     cfgrec_dialog_fill(dialog_, &record_);
-    check(105, false);
+    check(IDC_CFG_DORVANE_ENABLED, false);
     cfgrec_dialog_store(dialog_, &record_);
     EXPECT_EQ(record_.dorvane_enabled, 0);
     EXPECT_EQ(record_.local_delivery, 1);

@@ -106,14 +106,20 @@ std::string FrameTest::pane_text(HWND dialog) {
     return text;
 }
 
-ListNode* FrameTest::row(const char* full_name) {
-    for (ListNode* node = frame_tree.head; node != nullptr; node = node->next)
+TreeList& FrameTest::rows_of(HWND dialog) {
+    FrameState* state = frame_state(dialog);
+    EXPECT_NE(state, nullptr);
+    return state != nullptr ? state->tree : frame_main.tree;
+}
+
+ListNode* FrameTest::row(HWND dialog, const char* full_name) {
+    for (ListNode* node = rows_of(dialog).head; node != nullptr; node = node->next)
         if (std::strcmp(tree_row(node)->full_name, full_name) == 0) return node;
     return nullptr;
 }
 
 void FrameTest::select_only(HWND dialog, const std::vector<const char*>& full_names) {
-    for (ListNode* node = frame_tree.head; node != nullptr; node = node->next) {
+    for (ListNode* node = rows_of(dialog).head; node != nullptr; node = node->next) {
         node->flags &= static_cast<uint16_t>(~LIST_NODE_SELECTED);
         for (const char* name : full_names)
             if (std::strcmp(tree_row(node)->full_name, name) == 0) node->flags |= LIST_NODE_SELECTED;
@@ -123,7 +129,7 @@ void FrameTest::select_only(HWND dialog, const std::vector<const char*>& full_na
 }
 
 void FrameTest::click_expand_box(HWND list, const char* full_name) {
-    ListNode* node = row(full_name);
+    ListNode* node = row(GetParent(list), full_name);
     ASSERT_NE(node, nullptr) << full_name;
     auto* state = reinterpret_cast<ListSelectState*>(GetWindowLongPtrA(list, 0));
     ASSERT_NE(state, nullptr);

@@ -35,8 +35,10 @@ protected:
     // The main window's parts.
     static HWND tree(HWND dialog);
     static std::string pane_text(HWND dialog);
-    // The row of the shown tree with this full name, or NULL.
-    static ListNode* row(const char* full_name);
+    // The rows a running "FRAME", "SELUSER" or "SW3" shows: its own list.
+    static TreeList& rows_of(HWND dialog);
+    // The row of that dialog's tree with this full name, or NULL.
+    static ListNode* row(HWND dialog, const char* full_name);
     // Selects exactly these rows, as a Ctrl+click would, and lets the window
     // update its commands.
     static void select_only(HWND dialog, const std::vector<const char*>& full_names);

@@ -77,8 +77,8 @@ TEST_F(FrameTest, TreeShowsTheNetworkWithTheFirstOrganizationExpandedAndSelected
     std::vector<std::string> rows;
     bool first_selected = false;
     run_frame([&](HWND dialog) {
-        for (ListNode* node = frame_tree.head; node; node = node->next) rows.push_back(tree_row(node)->full_name);
-        first_selected = frame_tree.head && (frame_tree.head->flags & LIST_NODE_SELECTED);
+        for (ListNode* node = frame_main.tree.head; node; node = node->next) rows.push_back(tree_row(node)->full_name);
+        first_selected = frame_main.tree.head && (frame_main.tree.head->flags & LIST_NODE_SELECTED);
         EXPECT_EQ(dlg_main_window, dialog);
         EXPECT_EQ(GetFocus(), tree(dialog));
         command(dialog, IDM_EXIT);
@@ -86,7 +86,7 @@ TEST_F(FrameTest, TreeShowsTheNetworkWithTheFirstOrganizationExpandedAndSelected
     EXPECT_EQ(rows, (std::vector<std::string>{"ACME", "SALES.ACME", "STAFF.ACME", "ADMIN.ACME"}));
     EXPECT_TRUE(first_selected);
     EXPECT_EQ(dlg_main_window, nullptr);
-    EXPECT_EQ(frame_tree.count, 0);
+    EXPECT_EQ(frame_main.tree.count, 0);
 }
 
 // Which of the five actions each selection enables, on the tool buttons and
@@ -153,7 +153,7 @@ TEST_F(FrameTest, KeysThatSelectRowsRecomputeTheMenuAndTheButtons) {
             winctl_test::pump_messages();
             if (step.selected == nullptr) continue;
             const std::string where = step.typed != nullptr ? std::string("typed ") + step.typed : "key";
-            ListNode* node = row(step.selected);
+            ListNode* node = row(dialog, step.selected);
             ASSERT_NE(node, nullptr) << step.selected;
             EXPECT_NE(node->flags & LIST_NODE_SELECTED, 0) << where;
             for (int i = 0; i < 5; ++i) {
@@ -169,22 +169,22 @@ TEST_F(FrameTest, KeysThatSelectRowsRecomputeTheMenuAndTheButtons) {
 TEST_F(FrameTest, ExpandBoxClickTogglesOnlyInsideTheBox) {
     run_frame([&](HWND dialog) {
         HWND list = tree(dialog);
-        ASSERT_EQ(row("JOE.SALES.ACME"), nullptr);
+        ASSERT_EQ(row(dialog, "JOE.SALES.ACME"), nullptr);
         click_expand_box(list, "SALES.ACME");
-        ASSERT_NE(row("JOE.SALES.ACME"), nullptr);
-        EXPECT_TRUE(tree_row(row("SALES.ACME"))->flags & TREE_EXPANDED);
+        ASSERT_NE(row(dialog, "JOE.SALES.ACME"), nullptr);
+        EXPECT_TRUE(tree_row(row(dialog, "SALES.ACME"))->flags & TREE_EXPANDED);
         click_expand_box(list, "SALES.ACME");
-        EXPECT_EQ(row("JOE.SALES.ACME"), nullptr);
+        EXPECT_EQ(row(dialog, "JOE.SALES.ACME"), nullptr);
 
         // A click on the box's edge (x0) or on the name leaves the row alone.
-        ListNode* sales = row("SALES.ACME");
+        ListNode* sales = row(dialog, "SALES.ACME");
         auto* state = reinterpret_cast<ListSelectState*>(GetWindowLongPtrA(list, 0));
         const int y = state->border + (sales->index - state->top) * state->row_height + 2;
         for (int x : {tree_expand_box_left(1), tree_expand_box_left(1) + 9, 80}) {
             lsel_last_press_tick = 0;  // never a double click
             SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
             SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-            EXPECT_FALSE(tree_row(row("SALES.ACME"))->flags & TREE_EXPANDED) << x;
+            EXPECT_FALSE(tree_row(row(dialog, "SALES.ACME"))->flags & TREE_EXPANDED) << x;
         }
         command(dialog, IDM_EXIT);
     });
@@ -195,13 +195,13 @@ TEST_F(FrameTest, EnterExpandsContainersAndLeavesUsers) {
     run_frame([&](HWND dialog) {
         select_only(dialog, {"SALES.ACME"});
         command(dialog, IDOK);
-        EXPECT_NE(row("JOE.SALES.ACME"), nullptr);
+        EXPECT_NE(row(dialog, "JOE.SALES.ACME"), nullptr);
         command(dialog, IDOK);
-        EXPECT_EQ(row("JOE.SALES.ACME"), nullptr);
-        const uint16_t count = frame_tree.count;
+        EXPECT_EQ(row(dialog, "JOE.SALES.ACME"), nullptr);
+        const uint16_t count = frame_main.tree.count;
         select_only(dialog, {"ADMIN.ACME"});
         command(dialog, IDOK);
-        EXPECT_EQ(frame_tree.count, count);
+        EXPECT_EQ(frame_main.tree.count, count);
         EXPECT_TRUE(IsWindow(dialog));
         command(dialog, IDM_EXIT);
     });
@@ -451,10 +451,14 @@ TEST_F(FrameTest, HelpIndexAsksForTheIndex) {
 // The user picker runs over a tree of its own and puts the main list back.
 TEST_F(FrameTest, UserPickerReturnsTheChosenUserOrGroup) {
     run_frame([&](HWND dialog) {
-        ListNode* head = frame_tree.head;
-        const uint16_t count = frame_tree.count;
+        ListNode* head = frame_main.tree.head;
+        const uint16_t count = frame_main.tree.count;
         when_dialog_opens("Select a user", [&](HWND picker) {
             EXPECT_EQ(GetDlgItem(picker, IDC_PANE), nullptr);
+            // The picker's rows are its own: the main window's stay as they are.
+            EXPECT_NE(&rows_of(picker), &frame_main.tree);
+            EXPECT_EQ(frame_main.tree.head, head);
+            EXPECT_EQ(frame_state(dialog), &frame_main);
             click_expand_box(tree(picker), "SALES.ACME");
             select_only(picker, {"JOE.SALES.ACME"});
             PostMessageA(picker, WM_COMMAND, IDOK, 0);
@@ -462,12 +466,12 @@ TEST_F(FrameTest, UserPickerReturnsTheChosenUserOrGroup) {
         char chosen[64] = "x";
         EXPECT_EQ(tree_pick_user(chosen, sizeof chosen), 1);
         EXPECT_STREQ(chosen, "JOE.SALES.ACME");
-        EXPECT_EQ(frame_tree.head, head);
-        EXPECT_EQ(frame_tree.count, count);
+        EXPECT_EQ(frame_main.tree.head, head);
+        EXPECT_EQ(frame_main.tree.count, count);
 
         // A double click on a group chooses it; the name is cut to the size.
         when_dialog_opens("Select a user", [&](HWND picker) {
-            SendMessageA(picker, LSN_DBLCLK, IDC_TREE, reinterpret_cast<LPARAM>(row("STAFF.ACME")));
+            SendMessageA(picker, LSN_DBLCLK, IDC_TREE, reinterpret_cast<LPARAM>(row(picker, "STAFF.ACME")));
         });
         char cut[5] = "x";
         EXPECT_EQ(tree_pick_user(cut, sizeof cut), 1);
@@ -485,7 +489,13 @@ TEST_F(FrameTest, ContainerPickerShowsContainersOnlyAndKnowsBack) {
     std::vector<std::string> rows;
     run_frame([&](HWND dialog) {
         when_dialog_opens("Select an Organization or Organizational Unit", [&](HWND picker) {
-            for (ListNode* node = frame_tree.head; node; node = node->next) rows.push_back(tree_row(node)->full_name);
+            // Right expands with the picker's containers-only flag: of
+            // SALES's rows only its organizational unit NORTH is added.
+            select_only(picker, {"SALES.ACME"});
+            SendMessageA(tree(picker), WM_KEYDOWN, VK_RIGHT, 1);
+            winctl_test::pump_messages();
+            EXPECT_TRUE(tree_row(row(picker, "SALES.ACME"))->flags & TREE_EXPANDED);
+            for (ListNode* node = rows_of(picker).head; node; node = node->next) rows.push_back(tree_row(node)->full_name);
             select_only(picker, {"SALES.ACME"});
             PostMessageA(picker, WM_COMMAND, IDOK, 0);
         });
@@ -505,7 +515,7 @@ TEST_F(FrameTest, ContainerPickerShowsContainersOnlyAndKnowsBack) {
         EXPECT_TRUE(testsupport::file_exists(settings_file()));
         command(dialog, IDM_EXIT);
     });
-    EXPECT_EQ(rows, (std::vector<std::string>{"ACME", "SALES.ACME"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"ACME", "SALES.ACME", "NORTH.SALES.ACME"}));
 }
 
 TEST_F(FrameTest, NdsFailureShowsTheMessageAndSetsNothingUp) {

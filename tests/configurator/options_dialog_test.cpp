@@ -1,4 +1,5 @@
-// The options dialog's controls and the program options.
+// The options dialog "OPTIONS", made from the program's resources, and the
+// program options.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -6,27 +7,22 @@
 #include <string>
 
 #include "configurator/app_options_dialog.h"
+#include "configurator/brasko_ids.h"
 #include "mailbox/program_supply.h"
+#include "program_dialog.h"
 
 namespace {
 
 class OptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HINSTANCE module = GetModuleHandleA(nullptr);
-        dialog_ = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, module, nullptr);
+        dialog_ = program_dialog_open("OPTIONS");
         ASSERT_NE(dialog_, nullptr);
-        for (int id : {101, 102, 105, 106, 107, 108}) child("BUTTON", id, BS_AUTOCHECKBOX);
-        for (int id : {103, 104}) child("EDIT", id, ES_AUTOHSCROLL);
         saved_ = app_settings;
     }
     void TearDown() override {
         DestroyWindow(dialog_);
         app_settings = saved_;
-    }
-    void child(const char* cls, int id, DWORD style) {
-        CreateWindowA(cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, dialog_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     }
     bool checked(int id) const { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
 
@@ -38,29 +34,30 @@ TEST_F(OptionsDialogTest, FillShowsTheOptions) {
     app_settings.recurse_contexts = false;
     app_settings.rights_flags = MBOX_NO_HOME_DIRECTORY_ACL;
     app_options_fill(dialog_);
-    EXPECT_TRUE(checked(105));
-    EXPECT_FALSE(checked(106));
-    EXPECT_TRUE(checked(107));
-    EXPECT_FALSE(checked(108));
+    EXPECT_TRUE(checked(IDC_OPT_NO_DESCEND));
+    EXPECT_FALSE(checked(IDC_OPT_NO_TRUSTEE));
+    EXPECT_TRUE(checked(IDC_OPT_NO_HOME_ACL));
+    EXPECT_FALSE(checked(IDC_OPT_NO_NAME_ACL));
     char text[128] = {};
-    GetDlgItemTextA(dialog_, 104, text, sizeof text);
+    GetDlgItemTextA(dialog_, IDC_OPT_RIGHTS_GROUP, text, sizeof text);
     EXPECT_STREQ(text, app_settings.rights_group);
 }
 
 TEST_F(OptionsDialogTest, UntickingAllRightsBoxesDropsEveryBit) {
     app_settings.rights_flags = 15;
     app_options_fill(dialog_);
-    for (int id : {106, 107, 108}) CheckDlgButton(dialog_, id, BST_UNCHECKED);
+    for (int id : {IDC_OPT_NO_TRUSTEE, IDC_OPT_NO_HOME_ACL, IDC_OPT_NO_NAME_ACL})
+        CheckDlgButton(dialog_, id, BST_UNCHECKED);
     app_options_store(dialog_);
     EXPECT_EQ(app_settings.rights_flags, 0u);
 }
 
 TEST_F(OptionsDialogTest, StoreReadsBoxesAndCutsTexts) {
     app_options_fill(dialog_);
-    CheckDlgButton(dialog_, 105, BST_CHECKED);
-    CheckDlgButton(dialog_, 108, BST_CHECKED);
-    SetDlgItemTextA(dialog_, 104, "");
-    SetDlgItemTextA(dialog_, 103, std::string(200, 'q').c_str());
+    CheckDlgButton(dialog_, IDC_OPT_NO_DESCEND, BST_CHECKED);
+    CheckDlgButton(dialog_, IDC_OPT_NO_NAME_ACL, BST_CHECKED);
+    SetDlgItemTextA(dialog_, IDC_OPT_RIGHTS_GROUP, "");
+    SetDlgItemTextA(dialog_, IDC_OPT_LDS_QUEUE, std::string(200, 'q').c_str());
     app_options_store(dialog_);
     EXPECT_FALSE(app_settings.recurse_contexts);
     EXPECT_EQ(app_settings.rights_flags, MBOX_NO_FULL_NAME_ACL);

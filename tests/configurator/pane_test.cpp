@@ -1,5 +1,6 @@
-// The message pane over a real edit control: what each level shows, line
-// ends, clearing, and output with no pane.
+// The message pane over the main window's own pane control (from the
+// program's resources): what each level shows, line ends, clearing, and
+// output with no pane.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,14 +8,17 @@
 #include <string>
 
 #include "configurator/app_pane.h"
+#include "configurator/brasko_ids.h"
+#include "program_dialog.h"
 
 namespace {
 
 class PaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        edit_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 0, 0, 300, 200,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        frame_ = program_dialog_open("FRAME");
+        ASSERT_NE(frame_, nullptr);
+        edit_ = GetDlgItem(frame_, IDC_PANE);
         ASSERT_NE(edit_, nullptr);
         previous_pane_ = app_set_message_pane(edit_);
         saved_level_ = app_set_message_level(MSG_NORMAL);
@@ -24,7 +28,7 @@ protected:
         app_set_message_pane(previous_pane_);
         app_set_message_level(saved_level_);
         app_verbose = false;
-        DestroyWindow(edit_);
+        DestroyWindow(frame_);
     }
     std::string text() const {
         char buffer[4096] = {};
@@ -32,7 +36,8 @@ protected:
         return buffer;
     }
 
-    HWND edit_ = nullptr;
+    HWND frame_ = nullptr;  // the main window "FRAME", hidden
+    HWND edit_ = nullptr;   // its message pane
     HWND previous_pane_ = nullptr;
     uint8_t saved_level_ = MSG_NORMAL;
 };
@@ -133,8 +138,8 @@ TEST_F(PaneTest, RunClearHomeAndSwitchKeepOrder) {
     app_print("one\n");
     app_pane_home();  // shows "one", then the caret goes to the start
     app_print("zero\n");
-    HWND other = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND other_frame = program_dialog_open("FRAME");
+    HWND other = GetDlgItem(other_frame, IDC_PANE);
     app_set_message_pane(other);  // "zero" goes to the pane it was printed for
     app_print("elsewhere\n");
     app_pane_end_run();
@@ -143,7 +148,7 @@ TEST_F(PaneTest, RunClearHomeAndSwitchKeepOrder) {
     char buffer[64] = {};
     GetWindowTextA(other, buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), "elsewhere\r\n");
-    DestroyWindow(other);
+    DestroyWindow(other_frame);
 }
 
 // A container of thousands of users prints megabytes: the pane keeps them all.

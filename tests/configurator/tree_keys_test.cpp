@@ -74,7 +74,7 @@ protected:
         for (ListNode* n = list_.head; n != nullptr; n = n->next)
             n->flags = static_cast<uint16_t>(std::string(tree_row(n)->display_name) == name ? LIST_NODE_SELECTED : 0);
     }
-    void key(uint16_t k) { tree_handle_key(buffer_, sizeof buffer_, k, &list_, control_); }
+    void key(uint16_t k) { tree_handle_key(buffer_, sizeof buffer_, k, &list_, control_, 0); }
     void type(const char* text) {
         for (const char* p = text; *p != '\0'; ++p) key(static_cast<uint8_t>(*p));
     }
