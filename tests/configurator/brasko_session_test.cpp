@@ -179,26 +179,18 @@ TEST_F(BraskoSession, DialogsOverTheMainWindowOpenInTheMiddleOfTheDesktop) {
     type(tree, "ADMIN");
     expect_buttons(main_window, kUserActions, "ADMIN typed");
 
-    post_command(main_window, IDM_PRUNE);
-    HWND prune = wait_for_window(brasko.id(), "Prune settings", kStartLimitMs);
-    ASSERT_NE(prune, nullptr);
-    expect_centred_on_desktop(prune, "Prune settings");
-    click(prune, IDCANCEL);
-    expect_focus_on_tree(main_window, "Prune settings");
-
-    post_command(main_window, IDM_USER_SETTINGS);
-    HWND user = wait_for_window(brasko.id(), "User settings", kStartLimitMs);
-    ASSERT_NE(user, nullptr);
-    expect_centred_on_desktop(user, "User settings");
-    click(user, IDCANCEL);
-    expect_focus_on_tree(main_window, "User settings");
-
-    post_command(main_window, IDM_SETUP_WIZARD);
-    HWND page = wait_for_window(brasko.id(), kWizardCaption, kStartLimitMs);
-    ASSERT_NE(page, nullptr);
-    expect_centred_on_desktop(page, "the wizard's first page");
-    click(page, IDCANCEL);  // "Stop - don't install"
-    expect_focus_on_tree(main_window, "the wizard");
+    // Each dialog, opened by its command and left with Cancel.
+    const auto open_centred_and_cancel = [&](int command, const char* caption, const char* what) {
+        post_command(main_window, command);
+        HWND dialog = wait_for_window(brasko.id(), caption, kStartLimitMs);
+        ASSERT_NE(dialog, nullptr) << what;
+        expect_centred_on_desktop(dialog, what);
+        click(dialog, IDCANCEL);  // for the wizard's first page: "Stop - don't install"
+        expect_focus_on_tree(main_window, what);
+    };
+    open_centred_and_cancel(IDM_PRUNE, "Prune settings", "Prune settings");
+    open_centred_and_cancel(IDM_USER_SETTINGS, "User settings", "User settings");
+    open_centred_and_cancel(IDM_SETUP_WIZARD, kWizardCaption, "the wizard's first page");
 
     post_command(main_window, IDM_EXIT);
     EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
