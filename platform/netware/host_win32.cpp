@@ -1,5 +1,5 @@
 // Windows host services for the network store: atomic replacement with
-// MoveFileEx, LockFileEx on one lock file, and C run-time descriptors over
+// MoveFileEx (never over an existing file), LockFileEx on one lock file, and C run-time descriptors over
 // handles that share delete access, so that a value can be replaced while a
 // reader has it open, as on POSIX.
 #include "platform/netware/host.h"
@@ -77,26 +77,64 @@ bool make_dirs(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+namespace {
+
+HANDLE create_temp(const std::string& temp) {
+    return CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
     std::filesystem::path target(path);
-    if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
     if (target.has_parent_path()) clear_dead_temps(target.parent_path().string());
     std::string temp = path + ".tmp" + std::to_string(process_id());
-    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = create_temp(temp);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && target.has_parent_path()) {
+        if (!make_dirs(target.parent_path().string())) return false;
+        file = create_temp(temp);
+    }
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = write_all(file, bytes.data(), bytes.size());
     if (ok && sync_wanted()) ok = FlushFileBuffers(file) != 0;
     if (!CloseHandle(file)) ok = false;
-    if (ok) ok = MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) DeleteFileA(temp.c_str());
-    return ok;
+    if (!ok) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    // Moving a file over an existing one makes the host's file system (ext4
+    // under Wine) force the new file's data out first, which costs far more
+    // than the write itself. So the old record is first moved aside to
+    // "<path>.prev" (a new name), the new one takes the free name, and the
+    // old one is removed. Readers that find the name free read the kept old
+    // content (read_record); a writer that dies between the two moves
+    // leaves that old content, which the next write or read still finds.
+    const std::string kept = kept_record_path(path);
+    const bool moved_aside = MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (moved_aside) MoveFileExA(kept.c_str(), path.c_str(), 0);
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    DeleteFileA(kept.c_str());  // also clears old content left by a writer that died
+    return true;
 }
 
-// Windows replaces a file in one step (MoveFileEx), so no old content is
-// ever kept beside a record here.
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
-bool read_record(const std::string& path, std::string& out) { return read_file(path, out); }
+// A replacement in progress frees the name only between two moves, with the
+// old content beside it; once that is removed the new content is in place.
+// So a missing name, then missing old content, means a third look settles
+// it, unless this process holds the store lock, which every writer holds.
+bool read_record(const std::string& path, std::string& out) {
+    if (read_file(path, out)) return true;
+    if (errno != ENOENT) return false;
+    if (read_file(kept_record_path(path), out)) return true;
+    if (errno != ENOENT || lock_held_here()) return false;
+    return read_file(path, out);
+}
 
 bool file_stamp(const std::string& path, FileStamp& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -112,8 +150,8 @@ bool file_stamp(const std::string& path, FileStamp& out) {
 }
 
 bool record_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    if (exists(path) || exists(kept_record_path(path))) return true;
+    return !lock_held_here() && exists(path);
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {
