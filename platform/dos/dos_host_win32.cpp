@@ -111,14 +111,27 @@ static std::string final_path(const std::string& path) {
     return reached;
 }
 
+// The path without the "\\?\" that final paths begin with.
+static const char* without_long_prefix(const std::string& path) {
+    return path.rfind("\\\\?\\", 0) == 0 ? path.c_str() + 4 : path.c_str();
+}
+
 // Wine shows a link to a directory as a reparse point, but a link to a file
 // as the file it leads to: such a file is found elsewhere than in its own
-// directory (which Windows reaches as reached_dir) under its own name. A
-// host that cannot say where a file lies (no final names) is taken at its
-// word.
-static bool is_file_link(const std::string& reached_dir, const std::string& name, const std::string& path) {
-    std::string file = final_path(path);
-    if (file.empty() || reached_dir.empty()) return false;
+// directory (which Windows reaches as the final path of dir) under its own
+// name. A file found at the very path asked for, dir as given, passed no
+// link on the way, and the directory's final path is not needed (each costs
+// Wine a walk up the host's path). A host that cannot say where a file lies
+// (no final names) is taken at its word. reached_dir is the directory's
+// final path once one look needed it, for the next look in the same listing.
+static bool is_file_link(const std::string& dir, const std::string& name, const std::string& path,
+                         std::string& reached_dir) {
+    const std::string file = final_path(path);
+    if (file.empty()) return false;
+    const std::string asked = host_form(dir) + "\\" + name;
+    if (_stricmp(without_long_prefix(file), without_long_prefix(asked)) == 0) return false;
+    if (reached_dir.empty()) reached_dir = final_path(dir);
+    if (reached_dir.empty()) return false;
     return _stricmp(file.c_str(), (reached_dir + "\\" + name).c_str()) != 0;
 }
 
@@ -127,7 +140,8 @@ static bool is_file_link(const std::string& path) {
     if (slash == std::string::npos || slash + 1 == path.size()) return false;
     std::string dir = path.substr(0, slash);
     if (dir.size() == 2 && dir[1] == ':') dir += '\\';
-    return is_file_link(final_path(dir), path.substr(slash + 1), path);
+    std::string reached_dir;
+    return is_file_link(dir, path.substr(slash + 1), path, reached_dir);
 }
 
 bool is_link(const std::string& path) {
@@ -152,7 +166,8 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
         return false;
     }
-    const std::string reached_dir = final_path(dir.empty() ? "." : dir);
+    const std::string listed = dir.empty() ? "." : dir;
+    std::string reached_dir;
     do {
         if (fd.cFileName[0] == '.') continue;
         Entry entry;
@@ -160,8 +175,7 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
         uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
         entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-                        (!entry.is_dir &&
-                         is_file_link(reached_dir, fd.cFileName, join(dir.empty() ? "." : dir, fd.cFileName)));
+                        (!entry.is_dir && is_file_link(listed, fd.cFileName, join(listed, fd.cFileName), reached_dir));
         out.push_back(std::move(entry));
     } while (FindNextFileA(h, &fd));
     FindClose(h);

@@ -6,6 +6,7 @@
 
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <mutex>
 #include <string>
@@ -67,11 +68,26 @@ HANDLE open_hold(const std::string& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The host's number of the file a handle is open on, unique within its
+// volume (0 when it cannot be had). Asked of the native call because the
+// Win32 ones that give it also look up the volume's serial number, which
+// under Wine is a round trip through its mount manager, dearer than the
+// whole rest of a work file's making.
+ULONGLONG file_index(HANDLE handle) {
+    using Query = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FILE_INFORMATION_CLASS);
+    static const Query query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (query == nullptr || query(handle, &io, &info, sizeof info, FileInternalInformation) < 0) return 0;
+    return static_cast<ULONGLONG>(info.IndexNumber.QuadPart);
+}
+
+// Both handles were opened on one path, a moment apart: they lie on one
+// volume, and name one file when its number is the same.
 bool handles_share_file(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-           ia.nFileIndexLow == ib.nFileIndexLow;
+    const ULONGLONG index = file_index(a);
+    return index != 0 && index == file_index(b);
 }
 
 }  // namespace
