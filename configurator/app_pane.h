@@ -38,7 +38,8 @@ HWND app_set_message_pane(HWND pane);
 // A run over many users (a container's mailboxes, statistics of a
 // selection) brackets its output with these. In between, the output is held
 // and handed to the edit control in batches, one every
-// APP_PANE_BATCH_MS at most, after which the program's windows repaint: an
+// APP_PANE_BATCH_MS at most (and at most one for every four times the last
+// batch took to show), after which the program's windows repaint: an
 // edit control redraws and scrolls on every insertion, which made a
 // 1,000-user run take minutes with the window frozen. Runs may nest; the
 // outermost end shows what is still held.

@@ -27,6 +27,7 @@ char held[HELD_SIZE];
 size_t held_length = 0;
 int run_depth = 0;
 DWORD held_since = 0;  // tick count of the oldest held text
+DWORD last_flush_ms = 0;  // how long the last batch took to show
 
 // Formats into the fixed buffer; a text longer than it holds is cut.
 void format_text(char* out, const char* format, va_list args) {
@@ -53,7 +54,12 @@ void hold(const char* text) {
     if (held_length == 0) held_since = GetTickCount();
     std::memcpy(held + held_length, text, length + 1);
     held_length += length;
-    if (GetTickCount() - held_since >= APP_PANE_BATCH_MS) app_pane_flush();
+    // The edit control takes the longer to insert a batch the more it holds
+    // (under Wine, tens of milliseconds whatever the batch's size): batches
+    // come no closer than four times the last one's cost, so that showing
+    // the output never takes more than a fifth of a run.
+    const DWORD interval = APP_PANE_BATCH_MS > 4 * last_flush_ms ? APP_PANE_BATCH_MS : 4 * last_flush_ms;
+    if (GetTickCount() - held_since >= interval) app_pane_flush();
 }
 
 void insert_text(const char* text) {
@@ -90,8 +96,10 @@ int16_t app_print_verbose(const char* format, ...) {
 void app_pane_flush() {
     if (held_length == 0) return;
     held_length = 0;
+    const DWORD start = GetTickCount();
     insert_now(held);
     paint_windows();
+    last_flush_ms = GetTickCount() - start;
 }
 
 void app_pane_begin_run() { ++run_depth; }
