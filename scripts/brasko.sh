@@ -33,11 +33,8 @@ mkdir -p "$run"
 cp build/win-release/bin/BRASKO.EXE "$run/"
 [ -f "$run/QZXFDFLT.INI" ] || printf '[Features]\r\nForward=0\r\nAutoReply=0\r\n' >"$run/QZXFDFLT.INI"
 
-export WINEPREFIX="$root/build/brasko-wine"
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-scripts/wine-prefix.sh "$WINEPREFIX"
+. scripts/wine-session.sh
+wine_setup "$root/build/brasko-wine"
 
 # The program reaches the store through Wine's drive for the host's root.
 NWNET="$(winepath -w "$net" 2>/dev/null)"
@@ -47,4 +44,4 @@ if [ -n "${DISPLAY:-}" ]; then
   exec wine BRASKO.EXE "$@"
 fi
 echo "brasko: no X display; running on a virtual one" >&2
-exec xvfb-run -a -s "-screen 0 1024x768x24" wine BRASKO.EXE "$@"
+wine_session wine BRASKO.EXE "$@"

@@ -41,21 +41,11 @@ cp "$windows/BRASKO.EXE" "$windows/brasko_bench_driver.exe" "$program/"
 printf '%s' "$template" >"$program/QZXFDFLT.INI"
 printf '[Global Settings]\r\nMessage mode=1\r\n' >"$program/BRASKO.INI"
 
-export WINEPREFIX="${BRASKO_BENCH_PREFIX:-$windows/../bench-wineprefix}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX" \
-  'HKCU\Software\Wine\Explorer|Desktop|Default' \
-  'HKCU\Software\Wine\Explorer\Desktops|Default|1024x768'
-inner=$(cat <<'INNER'
-set -euo pipefail
-stop() { wineserver -k >/dev/null 2>&1 || true; }
-trap stop EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit </dev/null >/dev/null 2>&1
-NWNET="$(winepath -w "$1")" wine "$2/brasko_bench_driver.exe" "$(winepath -w "$2")" </dev/null
-INNER
-)
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$inner" brasko-bench "$scratch/net-brasko" "$program" \
+. "$root/scripts/wine-session.sh"
+wine_setup "${BRASKO_BENCH_PREFIX:-$windows/../bench-wineprefix}" --desktop
+# The driver, with the network and program directories as Windows paths.
+driver='NWNET="$(winepath -w "$1")" wine "$2/brasko_bench_driver.exe" "$(winepath -w "$2")" </dev/null'
+wine_session bash -c "$driver" brasko-bench "$scratch/net-brasko" "$program" \
   | tr -d '\r' >"$scratch/brasko.out"
 value() { sed -n "s/^$1 //p" "$scratch/brasko.out"; }
 brasko_seconds=$(value seconds)
