@@ -5,6 +5,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
@@ -85,7 +86,7 @@ int listing_fd(const Dir& dir, bool& owned) {
 #ifdef __linux__
 // The kernel refuses openat2 (too old, or a filter forbids it): then the
 // callers walk the names, as they would on any other POSIX host.
-bool g_no_openat2 = false;
+std::atomic<bool> g_no_openat2{false};   // threads open files of their own
 #endif
 
 }  // namespace
