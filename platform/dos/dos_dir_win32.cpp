@@ -32,6 +32,12 @@ bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_li
 }
 
 int open_in(const Dir& dir, const std::string& name, unsigned dos_flags) {
+    // Windows opens through a link: the name is looked at first.
+    Entry e;
+    if (!name.empty() && probe_in(dir, name, e) == PROBE_FOUND && e.is_link) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
     return open_file(path_in(dir, name), dos_flags);
 }
 
