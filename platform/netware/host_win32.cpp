@@ -90,6 +90,9 @@ bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
     std::filesystem::path target(path);
     if (target.has_parent_path()) clear_dead_temps(target.parent_path().string());
+    // A directory in a record's place is a damaged record, left for a person to mend.
+    const DWORD standing = GetFileAttributesA(path.c_str());
+    if (standing != INVALID_FILE_ATTRIBUTES && (standing & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::string temp = path + ".tmp" + std::to_string(process_id());
     HANDLE file = create_temp(temp);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && target.has_parent_path()) {

@@ -1,11 +1,11 @@
 // Replacing store records, on every host: the old content a dead writer
 // left beside a record is found and cleared by the next write, a
-// replacement leaves nothing beside the record, and a missing record is
-// told from a damaged one.
+// replacement leaves nothing beside the record, a damaged record stays as
+// it is and a missing one is told from it.
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,13 @@
 #include "tests/support/test_support.h"
 
 namespace {
+
+// The names in a directory.
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 struct LeftoverCase {
     const char* what;
@@ -39,10 +46,35 @@ TEST(RecordReplace, LeftoversOfADeadWriterAreReadAndCleared) {
         EXPECT_EQ(text, c.expected_read);
         EXPECT_TRUE(nwhost::record_exists(path));
 
-        ASSERT_TRUE(nwhost::write_file_atomic(path, "newer"));
+        {
+            // Record writers hold the store lock, under which leftovers are theirs to clear.
+            nwhost::StoreLock lock(dir.file(".lock"));
+            ASSERT_TRUE(lock.held());
+            ASSERT_TRUE(nwhost::write_file_atomic(path, "newer"));
+        }
         EXPECT_EQ(testsupport::read_file(path), "newer");
-        EXPECT_FALSE(testsupport::file_exists(nwhost::kept_record_path(path)));
+        EXPECT_EQ(entries(dir.path()), (std::set<std::string>{".lock", "R.json"}));
     }
+}
+
+TEST(RecordReplace, ReplacingLeavesOnlyTheNewRecord) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("R.json");
+    for (const char* content : {"one", "two", "three"}) {
+        ASSERT_TRUE(nwhost::write_file_atomic(path, content));
+        EXPECT_EQ(testsupport::read_file(path), content);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"R.json"});
+    }
+}
+
+TEST(RecordReplace, ADirectoryInARecordsPlaceIsNotReplaced) {
+    // A damaged record is left for a person to mend.
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("R.json"));
+    testsupport::write_file(dir.file("R.json/kept"), "data");
+    EXPECT_FALSE(nwhost::write_file_atomic(dir.file("R.json"), "new"));
+    EXPECT_EQ(testsupport::read_file(dir.file("R.json/kept")), "data");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"R.json"});
 }
 
 TEST(RecordReplace, MissingRecordIsReportedMissingAndADirectoryDamaged) {
@@ -61,19 +93,13 @@ TEST(RecordReplace, NewRecordGetsItsDirectories) {
     std::string path = dir.file("a/b/R.json");
     ASSERT_TRUE(nwhost::write_file_atomic(path, "x"));
     EXPECT_EQ(testsupport::read_file(path), "x");
-}
-
-TEST(RecordReplace, ReplacementLeavesOnlyTheRecord) {
-    testsupport::TempDir dir;
-    std::string path = dir.file("R.json");
-    for (const char* content : {"first", "second", "third"}) {
-        ASSERT_TRUE(nwhost::write_file_atomic(path, content));
-        EXPECT_EQ(testsupport::read_file(path), content);
-    }
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"R.json"});
+    ASSERT_TRUE(nwhost::write_file_atomic(dir.file("a/c/R.json"), "y"));
+    EXPECT_EQ(entries(dir.file("a")), (std::set<std::string>{"b", "c"}));
+    // A file where a directory should be stops the write.
+    testsupport::write_file(dir.file("f"), "");
+    EXPECT_FALSE(nwhost::write_file_atomic(dir.file("f/g/R.json"), "z"));
+    EXPECT_TRUE(nwhost::make_dirs(dir.file("a/b")));
+    EXPECT_FALSE(nwhost::make_dirs(dir.file("f")));
 }
 
 }  // namespace
