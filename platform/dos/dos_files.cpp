@@ -3,10 +3,13 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_place.h"
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -43,13 +46,68 @@ uint32_t size32(uint64_t size) {
 
 }  // namespace
 
-int dos_open(const char* path, unsigned flags) {
+namespace {
+
+// What dos_open found for each handle it gave: the host path, so that calls
+// on the open handle (tracking it as a work file) need not find it again.
+struct HandleRecord {
+    std::string dos_path;
     std::string host;
-    if (!resolve_for(DosCall::Open, path, host)) return -1;
-    return doshost::open_file(host, flags);
+};
+std::mutex g_handles_mutex;   // threads open and close files of their own
+std::unordered_map<int, HandleRecord>& handle_records() {
+    static std::unordered_map<int, HandleRecord> records;
+    return records;
+}
+
+}  // namespace
+
+void doshost::remember_handle(int handle, const char* path, const std::string& host) {
+    std::lock_guard<std::mutex> lock(g_handles_mutex);
+    handle_records()[handle] = HandleRecord{path, host};
+}
+
+void doshost::forget_handle(int handle) {
+    std::lock_guard<std::mutex> lock(g_handles_mutex);
+    handle_records().erase(handle);
+}
+
+bool doshost::handle_host_path(int handle, const char* path, std::string& host) {
+    std::lock_guard<std::mutex> lock(g_handles_mutex);
+    auto it = handle_records().find(handle);
+    if (it == handle_records().end() || it->second.dos_path != path) return false;
+    host = it->second.host;
+    return true;
+}
+
+int dos_open(const char* path, unsigned flags) {
+    if (dos_fault_hit(DosCall::Open)) return -1;
+    // A file made here must not stand beside one of its name in another
+    // case: the listing comes first. Else the name is opened as given, and
+    // a listing looks for it in another case only when it is not there.
+    const bool create = (flags & DOS_OPEN_CREATE) != 0;
+    doshost::Place place;
+    if (!doshost::resolve_place(path, create ? doshost::Look::Listing : doshost::Look::Open, place)) return -1;
+    int handle;
+    if (!place.on_volume) {
+        handle = doshost::open_file(place.host, flags);
+    } else {
+        handle = doshost::open_in(*place.dir, place.name, flags);
+        if (handle < 0 && !create && place.dir_exists && !place.name.empty() &&
+            dos_last_error() == DOS_ERR_FILE_NOT_FOUND) {
+            bool found = false;
+            if (!doshost::match_listed(place, found)) return -1;
+            if (!found) return -1;
+            handle = doshost::open_in(*place.dir, place.name, flags);
+            place.host = doshost::path_in(*place.dir, place.name);
+        }
+    }
+    if (handle >= 0) doshost::remember_handle(handle, path, place.host);
+    return handle;
 }
 
 int dos_close(int handle) {
+    doshost::forget_handle(handle);
     doshost::end_background_commit(handle);
     if (dos_fault_hit(DosCall::Close)) {
         doshost::close_file(handle);   // the handle is gone either way, as on DOS
@@ -144,9 +202,17 @@ int dos_set_attributes(const char* path, uint8_t attrib) {
 }
 
 int dos_mkdir(const char* path) {
-    std::string host;
-    if (!resolve_for(DosCall::Mkdir, path, host)) return -1;
-    return doshost::make_dir(host) ? 0 : -1;
+    if (dos_fault_hit(DosCall::Mkdir)) return -1;
+    // The listing finds the name in any case: one there, link or not, is
+    // not made again.
+    doshost::Place place;
+    if (!doshost::resolve_place(path, doshost::Look::Listing, place)) return -1;
+    if (!place.on_volume) return doshost::make_dir(place.host) ? 0 : -1;
+    if (place.seen == doshost::Seen::Present) {   // DOS: making an existing name is access denied
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
+    return doshost::make_dir_in(*place.dir, place.name) ? 0 : -1;
 }
 
 int dos_rmdir(const char* path) {
@@ -169,7 +235,8 @@ int dos_unlink(const char* path) {
 namespace {
 
 // Both paths resolved, on one volume; false with the DOS error otherwise.
-bool resolve_pair(const char* old_path, const char* new_path, std::string& from, std::string& to) {
+// Names in one directory (a file renamed beside itself) share one listing.
+bool resolve_pair(const char* old_path, const char* new_path, doshost::Place& from, doshost::Place& to) {
     if (dos_fault_hit(DosCall::Rename)) return false;
     std::string key_old, key_new;
     if (!dos_volume_key(old_path, key_old) || !dos_volume_key(new_path, key_new)) return false;
@@ -177,22 +244,25 @@ bool resolve_pair(const char* old_path, const char* new_path, std::string& from,
         dos_set_last_error(DOS_ERR_NOT_SAME_DEVICE);
         return false;
     }
-    return dos_resolve(old_path, from) && dos_resolve(new_path, to);
+    return doshost::resolve_place(old_path, doshost::Look::Listing, from) &&
+           doshost::resolve_place(new_path, doshost::Look::Listing, to, &from);
+}
+
+int rename_places(const char* old_path, const char* new_path, bool replace) {
+    doshost::Place from, to;
+    if (!resolve_pair(old_path, new_path, from, to)) return -1;
+    if (!from.on_volume || !to.on_volume)
+        return (replace ? doshost::rename_replace(from.host, to.host) : doshost::rename_noreplace(from.host, to.host))
+                   ? 0
+                   : -1;
+    return doshost::rename_in(*from.dir, from.name, *to.dir, to.name, replace) ? 0 : -1;
 }
 
 }  // namespace
 
-int dos_rename(const char* old_path, const char* new_path) {
-    std::string from, to;
-    if (!resolve_pair(old_path, new_path, from, to)) return -1;
-    return doshost::rename_noreplace(from, to) ? 0 : -1;
-}
+int dos_rename(const char* old_path, const char* new_path) { return rename_places(old_path, new_path, false); }
 
-int dos_replace(const char* old_path, const char* new_path) {
-    std::string from, to;
-    if (!resolve_pair(old_path, new_path, from, to)) return -1;
-    return doshost::rename_replace(from, to) ? 0 : -1;
-}
+int dos_replace(const char* old_path, const char* new_path) { return rename_places(old_path, new_path, true); }
 
 int dos_same_file(const char* a, const char* b) {
     std::string ha, hb;

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_place.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,12 @@ bool less_nocase(const DosFindData& a, const DosFindData& b) {
     }
 }
 
+bool wanted_name(const char* name, const void* context) {
+    const std::string& pattern = *static_cast<const std::string*>(context);
+    return !pattern.empty() && std::strlen(name) < static_cast<size_t>(DOS_NAME_MAX) &&
+           dos_wildcard_match(pattern.c_str(), name);
+}
+
 void copy_match(FindState* st, DosFindData* find) {
     const DosFindData& m = st->matches[st->next++];
     find->attrib = m.attrib;
@@ -86,21 +93,18 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
         bool keep = text[cut] == ':' || cut == 0 || (cut == 2 && text[1] == ':');
         dir = text.substr(0, keep ? cut + 1 : cut);
     }
-    std::string host_dir = ".";
-    if (!dir.empty() && !dos_resolve(dir.c_str(), host_dir)) return -1;
-    if (dir.empty()) host_dir = "";
-    // On a volume, links are no entries of the server's: they are not listed.
-    DosParsedPath parsed;
-    const bool on_volume = !dir.empty() && dos_parse_path(dir.c_str(), parsed) && parsed.kind == DosPathKind::Volume;
+    doshost::Dir host_dir;
+    bool on_volume = false;
+    if (!dir.empty() && !doshost::resolve_dir(dir.c_str(), host_dir, on_volume)) return -1;
+    // Only the names that match are looked at closer.
     std::vector<doshost::Entry> entries;
-    if (!doshost::list_dir(host_dir, entries)) {
+    if (!doshost::list_in(host_dir, entries, wanted_name, &name_pattern)) {
         dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
         return -1;
     }
     auto* st = new FindState;
     for (const doshost::Entry& e : entries) {
-        if (name_pattern.empty() || !dos_wildcard_match(name_pattern.c_str(), e.name.c_str())) continue;
-        if (e.name.size() >= static_cast<size_t>(DOS_NAME_MAX)) continue;
+        // On a volume, links are no entries of the server's: they are not listed.
         if (on_volume && e.is_link) continue;
         if (e.is_dir && !(attrib_mask & DOS_ATTR_DIRECTORY)) continue;
         if (e.hidden && !(attrib_mask & DOS_ATTR_HIDDEN)) continue;

@@ -69,6 +69,52 @@ enum class Seen {
 // dos_resolve, also telling what its looks showed of the final name.
 bool resolve_status(const char* path, std::string& host_path, Entry& status, Seen& seen);
 
+// ---- The directory one DOS call works in ----------------------------------
+// A DOS call finds the directory its path lies in once and, where the host
+// can, holds it open for the rest of the call: the looks at names in it and
+// the call's own work then happen in the directory that was checked, and no
+// link put on the way meanwhile is followed. Nothing is kept from one call
+// to the next: other programs change the same directories.
+struct Dir {
+    struct Name {
+        std::string name;
+        unsigned char type = 0;   // the listing's entry type (host's code; 0 unknown)
+    };
+    std::string path;             // its host path
+    int fd = -1;                  // held open for the call, or -1: reached by its path
+    bool listed = false;          // names read (once per call, by match_in)
+    std::vector<Name> names;
+    Dir() = default;
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    ~Dir();
+};
+// Opens root/parts[0]/.../parts[count-1] in one step, no link followed on the
+// whole way, every name as given: true with out held. false when the host
+// cannot do so or a name is not there as given: the caller then walks the
+// names one by one (and holds what it found with hold_dir).
+bool open_dir_beneath(const std::string& root, const std::vector<std::string>& parts, size_t count, Dir& out);
+// Holds the directory at path, which the caller has found to be no link.
+// out.path is set even when it cannot be held.
+void hold_dir(const std::string& path, Dir& out);
+// The host path of name in dir.
+std::string path_in(const Dir& dir, const std::string& name);
+// probe_path of name in dir.
+int probe_in(const Dir& dir, const std::string& name, Entry& out);
+// The name in dir equal to name ignoring case (the exact name first, else the
+// smallest match), from one listing of dir per call; false when there is
+// none. is_link tells whether what stands there is a link.
+bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_link);
+// open_file of name in dir, a link at name refused (DOS_ERR_ACCESS_DENIED).
+int open_in(const Dir& dir, const std::string& name, unsigned dos_flags);
+bool make_dir_in(const Dir& dir, const std::string& name);
+// rename_noreplace / rename_replace between names in two directories.
+bool rename_in(const Dir& from_dir, const std::string& from, const Dir& to_dir, const std::string& to, bool replace);
+// list_dir of dir, only of the names that want accepts (their status is read
+// only for them).
+bool list_in(const Dir& dir, std::vector<Entry>& out, bool (*want)(const char* name, const void* context),
+             const void* context);
+
 int open_file(const std::string& path, unsigned dos_flags);
 int close_file(int handle);
 // Waits for a commit started in the background on the handle (dos_start_commit)

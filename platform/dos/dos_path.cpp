@@ -3,6 +3,7 @@
 // mapped drives through the drive map, anything else as a host path.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_place.h"
 #include "platform/dos/dos_workstation.h"
 
 #include <cctype>
@@ -161,72 +162,179 @@ bool dos_parse_path(const char* path, DosParsedPath& out) {
     return true;
 }
 
-bool doshost::resolve_status(const char* path, std::string& host_path, doshost::Entry& status,
-                             doshost::Seen& seen) {
-    seen = doshost::Seen::Unknown;
-    DosParsedPath parsed;
-    if (!dos_parse_path(path, parsed)) return false;
-    if (parsed.kind == DosPathKind::Host) {
-        host_path = doshost::host_form(parsed.host);
-        return true;
-    }
-    std::string base = doshost::network_dir();
-    if (base.empty())
-        return doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, host_path);
-    const std::string volumes = doshost::join(base, "volumes");
-    const std::vector<std::string> parts = split_parts(parsed.components_text);
-    // Each name is looked at once, links not followed: a link could lead
-    // anywhere on the host, out of the volume, so a path through one is
-    // refused, for reading and writing alike. A name not there as given is
-    // matched without regard to case in a listing of its directory.
+namespace {
+
+// The root of a volume path's volume, server and volume found without
+// regard to case. false (DOS error set) when either is missing.
+bool find_root(const std::string& volumes, const DosParsedPath& parsed, std::string& root) {
+    std::string server = doshost::find_name_nocase(volumes, parsed.server);
+    if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+    std::string volume = doshost::find_name_nocase(doshost::join(volumes, server), parsed.volume);
+    if (volume.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
+    root = doshost::join(doshost::join(volumes, server), volume);
+    return true;
+}
+
+// The directory of the first `count` names of a volume path, held in out.
+// exists false when a name on the way is missing (out then names the
+// directory by its path, the names below kept as given). false with the DOS
+// error for a missing server or volume and for a link on the way: a link
+// could lead anywhere on the host, out of the volume, so a path through one
+// is refused, for reading and writing alike.
+bool find_dir(const std::string& volumes, const DosParsedPath& parsed, const std::vector<std::string>& parts,
+              size_t count, doshost::Dir& out, bool& exists) {
+    exists = true;
+    // Nearly always every name stands as given: one step reaches the
+    // directory, refusing links on the whole way.
+    const std::string given_root = doshost::join(doshost::join(volumes, parsed.server), parsed.volume);
+    if (doshost::open_dir_beneath(given_root, parts, count, out)) return true;
+    // Else each name is looked at once, links not followed, and a name not
+    // there as given is matched without regard to case in a listing of its
+    // directory.
     doshost::Entry entry;
-    std::string dir = doshost::join(doshost::join(volumes, parsed.server), parsed.volume);
+    std::string dir = given_root;
     size_t next = 0;
     // Server and volume are nearly always named as on the host: a first
     // name found below them shows that both stand as given.
-    if (!parts.empty() && doshost::probe_path(doshost::join(dir, parts[0]), entry) == doshost::PROBE_FOUND) {
+    if (count > 0 && doshost::probe_path(doshost::join(dir, parts[0]), entry) == doshost::PROBE_FOUND) {
         if (entry.is_link) return fail(DOS_ERR_ACCESS_DENIED);
         dir = doshost::join(dir, parts[0]);
         next = 1;
-    } else {
-        std::string server = doshost::find_name_nocase(volumes, parsed.server);
-        if (server.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
-        dir = doshost::join(volumes, server);
-        std::string volume = doshost::find_name_nocase(dir, parsed.volume);
-        if (volume.empty()) return fail(DOS_ERR_PATH_NOT_FOUND);
-        dir = doshost::join(dir, volume);
+    } else if (!find_root(volumes, parsed, dir)) {
+        return false;
     }
-    int look = doshost::PROBE_FOUND;   // of the last name looked at
-    bool exists = true;
-    size_t missing = parts.size();     // the first name not there
-    for (; next < parts.size(); ++next) {
+    for (; next < count; ++next) {
         const std::string& part = parts[next];
         if (!exists) {   // below a missing name nothing exists: keep names as given
             dir = doshost::join(dir, part);
             continue;
         }
         std::string name = part;
-        look = doshost::probe_path(doshost::join(dir, name), entry);
+        int look = doshost::probe_path(doshost::join(dir, name), entry);
         if (look != doshost::PROBE_FOUND) {
             std::string match = doshost::match_name_nocase(dir, part);
             if (!match.empty()) {
                 name = match;
                 look = doshost::probe_path(doshost::join(dir, name), entry);
-                if (look == doshost::PROBE_ABSENT) look = doshost::PROBE_FAILED;   // gone meanwhile
             }
             exists = look == doshost::PROBE_FOUND;
-            if (!exists) missing = next;
         }
         dir = doshost::join(dir, name);
         if (exists && entry.is_link) return fail(DOS_ERR_ACCESS_DENIED);
     }
-    host_path = dir;
-    if (!parts.empty() && exists) {
-        status = entry;
-        seen = doshost::Seen::Present;
-    } else if (missing + 1 == parts.size() && look == doshost::PROBE_ABSENT) {
-        seen = doshost::Seen::Absent;
+    if (exists) doshost::hold_dir(dir, out);
+    else out.path = dir;   // reached by its path: the call fails as the host fails it
+    return true;
+}
+
+std::string dir_key(const DosParsedPath& parsed, const std::vector<std::string>& parts) {
+    std::string key = upper(parsed.server) + "/" + upper(parsed.volume);
+    for (size_t i = 0; i + 1 < parts.size(); ++i) key += "/" + upper(parts[i]);
+    return key;
+}
+
+}  // namespace
+
+bool doshost::match_listed(Place& place, bool& found) {
+    std::string match;
+    bool is_link = false;
+    found = doshost::match_in(*place.dir, place.name, match, is_link);
+    if (!found) return true;
+    if (is_link) return fail(DOS_ERR_ACCESS_DENIED);
+    place.name = match;
+    return true;
+}
+
+bool doshost::resolve_place(const char* path, Look look, Place& out, Place* share) {
+    out.seen = Seen::Unknown;
+    out.have_status = false;
+    out.on_volume = false;
+    out.dir = &out.own;
+    DosParsedPath parsed;
+    if (!dos_parse_path(path, parsed)) return false;
+    if (parsed.kind == DosPathKind::Host) {
+        out.host = doshost::host_form(parsed.host);
+        return true;
     }
+    const std::string base = doshost::network_dir();
+    if (base.empty()) return doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, out.host);
+    const std::string volumes = doshost::join(base, "volumes");
+    const std::vector<std::string> parts = split_parts(parsed.components_text);
+    out.on_volume = true;
+    if (parts.empty()) {   // the volume's root
+        std::string root;
+        if (!find_root(volumes, parsed, root)) return false;
+        out.own.path = root;
+        out.name.clear();
+        out.host = root;
+        return true;
+    }
+    out.name = parts.back();
+    const std::string key = dir_key(parsed, parts);
+    bool exists = true;
+    if (share && share->on_volume && share->dir_key == key) {
+        out.dir = share->dir;
+        exists = share->dir_exists;
+    } else if (!find_dir(volumes, parsed, parts, parts.size() - 1, out.own, exists)) {
+        return false;
+    }
+    out.dir_key = key;
+    out.dir_exists = exists;
+    if (exists) {
+        bool found = false;
+        if (look == Look::Listing) {
+            if (!match_listed(out, found)) return false;
+            out.seen = found ? Seen::Present : Seen::Absent;
+        } else if (look == Look::Name) {
+            int seen = doshost::probe_in(*out.dir, out.name, out.status);
+            if (seen != doshost::PROBE_FOUND) {
+                if (!match_listed(out, found)) return false;
+                if (found) {
+                    seen = doshost::probe_in(*out.dir, out.name, out.status);
+                    if (seen == doshost::PROBE_ABSENT) seen = doshost::PROBE_FAILED;   // gone meanwhile
+                }
+            }
+            if (seen == doshost::PROBE_FOUND) {
+                if (out.status.is_link) return fail(DOS_ERR_ACCESS_DENIED);
+                out.seen = Seen::Present;
+                out.have_status = true;
+            } else if (seen == doshost::PROBE_ABSENT) {
+                out.seen = Seen::Absent;
+            }
+        }
+    }
+    out.host = doshost::path_in(*out.dir, out.name);
+    return true;
+}
+
+bool doshost::resolve_dir(const char* path, Dir& out, bool& on_volume) {
+    on_volume = false;
+    DosParsedPath parsed;
+    if (!dos_parse_path(path, parsed)) return false;
+    std::string host;
+    if (parsed.kind == DosPathKind::Host) {
+        out.path = doshost::host_form(parsed.host);
+        return true;
+    }
+    on_volume = true;
+    const std::string base = doshost::network_dir();
+    if (base.empty()) {
+        if (!doshost::unc_fallback(parsed.server, parsed.volume, parsed.components_text, host)) return false;
+        out.path = host;
+        return true;
+    }
+    const std::vector<std::string> parts = split_parts(parsed.components_text);
+    bool exists = true;
+    return find_dir(doshost::join(base, "volumes"), parsed, parts, parts.size(), out, exists);
+}
+
+bool doshost::resolve_status(const char* path, std::string& host_path, doshost::Entry& status,
+                             doshost::Seen& seen) {
+    Place place;
+    if (!resolve_place(path, Look::Name, place)) return false;
+    host_path = place.host;
+    seen = place.seen;
+    if (place.have_status) status = place.status;
     return true;
 }
 

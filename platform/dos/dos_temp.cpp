@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_place.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ int& hold_at(int token) { return g_chunks[token / CHUNK_SLOTS].load()->hold[toke
 }  // namespace
 
 int dos_temp_track(const char* path, int handle) {
+    // A handle from dos_open knows its host path; another is found again.
     std::string host;
-    if (!dos_resolve(path, host)) return -1;
+    if (!doshost::handle_host_path(handle, path, host) && !dos_resolve(path, host)) return -1;
     const int hold = doshost::hold_work_file(handle, host);
     if (hold == doshost::HOLD_GONE) {
         dos_set_last_error(DOS_ERR_FILE_NOT_FOUND);
@@ -131,14 +133,16 @@ void dos_temp_forget(int token) {
 
 int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, const void* context),
                         const void* context) {
-    std::string host;
-    if (!dos_resolve(dir && *dir ? dir : ".", host)) return 0;
+    doshost::Dir host;
+    bool on_volume = false;
+    if (!doshost::resolve_dir(dir && *dir ? dir : ".", host, on_volume)) return 0;
     std::vector<doshost::Entry> entries;
-    if (!doshost::list_dir(host, entries)) return 0;
+    // Only the work names are looked at closer.
+    if (!doshost::list_in(host, entries, is_work_name, context)) return 0;
     int removed = 0;
     for (const doshost::Entry& entry : entries) {
-        if (entry.is_dir || entry.is_link || !is_work_name(entry.name.c_str(), context)) continue;
-        if (doshost::remove_unheld(doshost::join(host, entry.name))) ++removed;
+        if (entry.is_dir || entry.is_link) continue;
+        if (doshost::remove_unheld(doshost::path_in(host, entry.name))) ++removed;
     }
     return removed;
 }

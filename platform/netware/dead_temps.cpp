@@ -32,17 +32,39 @@ long temp_writer_pid(const std::string& name) {
     return pid;
 }
 
-void clear_dead_temps(const std::string& dir) {
+namespace {
+
+std::set<std::string>& cleared_dirs() {
     static std::set<std::string> cleared;
-    if (!lock_held_here() || !cleared.insert(dir).second) return;
+    return cleared;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+void clear_dead_temps(const std::string& dir) {
+    if (!lock_held_here() || !cleared_dirs().insert(dir).second) return;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        long pid = temp_writer_pid(it->path().filename().string());
+        std::string name = it->path().filename().string();
+        long pid = temp_writer_pid(name);
+        std::error_code ignored;
         if (pid > 0 && pid != process_id() && process_ended(pid)) {
-            std::error_code ignored;
             std::filesystem::remove(it->path(), ignored);
+        } else if (ends_with(name, ".prev") && it->is_regular_file(ignored)) {
+            // Old content kept beside its record by a writer that died
+            // before removing it; one without its record is still read.
+            std::string record = it->path().string();
+            record.resize(record.size() - 5);
+            if (kept_record_path(record) == it->path().string() && std::filesystem::is_regular_file(record, ignored))
+                std::filesystem::remove(it->path(), ignored);
         }
     }
 }
+
+void mark_temps_cleared(const std::string& dir) { cleared_dirs().insert(dir); }
 
 }  // namespace nwhost

@@ -15,6 +15,9 @@ long temp_writer_pid(const std::string& name);
 // of records hold the store lock, so under it such a file is a leftover;
 // the first write into a directory in each process clears them (nothing
 // happens without the lock held).
+// Old content a dead writer kept beside its record ("<record>.prev") goes too.
 void clear_dead_temps(const std::string& dir);
+// Notes that dir holds no leftovers (this process has just made it).
+void mark_temps_cleared(const std::string& dir);
 
 }  // namespace nwhost

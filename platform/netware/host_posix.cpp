@@ -4,11 +4,13 @@
 #include "platform/netware/dead_temps.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <signal.h>
+#include <map>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +42,49 @@ bool write_all(int fd, const char* data, size_t size) {
 int lock_fd = -1;
 int lock_depth = 0;
 
+// The lock files this process has opened, by path, kept open between locks
+// (one network or several, as tests use). Each is closed in a forked child:
+// flock belongs to the open file, which a child would share with its parent,
+// and the two would no longer exclude each other.
+std::map<std::string, int>& lock_files() {
+    static std::map<std::string, int> files;
+    return files;
+}
+
+// This process's id, asked once; a forked child asks again.
+long own_pid = 0;
+
+void forget_after_fork() {
+    own_pid = 0;
+    for (auto& entry : lock_files()) ::close(entry.second);
+    lock_files().clear();
+    lock_fd = -1;
+}
+
+void watch_forks() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    ::pthread_atfork(nullptr, nullptr, forget_after_fork);
+}
+
+// The open lock file of path, opened when this process has none yet.
+int lock_file(const std::string& path) {
+    watch_forks();
+    auto found = lock_files().find(path);
+    if (found != lock_files().end()) return found->second;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) lock_files()[path] = fd;
+    return fd;
+}
+
+void drop_lock_file(const std::string& path) {
+    auto found = lock_files().find(path);
+    if (found == lock_files().end()) return;
+    ::close(found->second);
+    lock_files().erase(found);
+}
+
 // Reads a whole file. A read of a regular file comes back short only at its
 // end; store records are replaced whole, never grown in place, so for them
 // (short_is_end) a short read ends the file without one more read to see it.
@@ -70,22 +115,35 @@ bool read_whole(const std::string& path, std::string& out, bool short_is_end) {
 bool read_file(const std::string& path, std::string& out) { return read_whole(path, out, false); }
 
 bool make_dirs(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    // The directory itself first: most often only it is missing, and its
+    // parents are made only when the kernel says one is (ENOENT).
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    if (errno == ENOENT) {
+        size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0 && make_dirs(path.substr(0, slash)) &&
+            ::mkdir(path.c_str(), 0777) == 0)
+            return true;
+    }
+    // Made meanwhile by another program, or something else in its place.
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
-    std::filesystem::path target_path(path);
-    if (target_path.has_parent_path()) clear_dead_temps(target_path.parent_path().string());
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    std::string temp = path + ".tmp" + std::to_string(process_id());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == ENOENT) {
-        std::filesystem::path target(path);
-        if (target.has_parent_path() && !make_dirs(target.parent_path().string())) return false;
+    // A directory made here holds no leftovers of other writers.
+    bool new_dir = false;
+    if (fd < 0 && errno == ENOENT && !dir.empty()) {
+        if (!make_dirs(dir)) return false;
+        new_dir = true;
+        mark_temps_cleared(dir);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
     if (fd < 0) return false;
+    if (!dir.empty() && !new_dir) clear_dead_temps(dir);
     bool ok = write_all(fd, bytes.data(), bytes.size());
     if (ok && sync_wanted()) ok = ::fdatasync(fd) == 0;
     if (::close(fd) != 0) ok = false;
@@ -93,14 +151,45 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
         ::unlink(temp.c_str());
         return false;
     }
-    // Renaming over an existing file makes ext4 force the new file's data
-    // out first, which costs far more than the write itself. So the old
-    // record is first moved aside to "<path>.prev" (a new name), the new one
-    // takes the free name, and the old one is removed. Readers that find the
-    // name free read the kept old content (read_record); a writer that dies
-    // between the two renames leaves that old content, which the next write
-    // or read still finds.
     std::string kept = kept_record_path(path);
+#ifdef RENAME_EXCHANGE
+    // Renaming over an existing file makes ext4 force the new file's data
+    // out first, which costs far more than the write itself. Exchanging the
+    // two names does not: the record's name never stands free, and the
+    // temporary name then holds the old content, which is removed.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        if (::unlink(temp.c_str()) == 0) return true;
+        if (errno != EISDIR) return true;  // the old content stays as a leftover, cleared later
+        // A directory stood in the record's place: a damaged record, left
+        // for a person to mend, not replaced.
+        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+        ::unlink(temp.c_str());
+        errno = EISDIR;
+        return false;
+    }
+    if (errno == ENOENT) {
+        // No record yet: the name is free, and nothing is renamed over.
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            int error = errno;
+            ::unlink(temp.c_str());
+            errno = error;
+            return false;
+        }
+        if (!new_dir) ::unlink(kept.c_str());  // old content left by a writer that died half-way
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return false;
+    }
+#endif
+    // No exchange on this file system: the old record is first moved aside
+    // to "<path>.prev" (a new name), the new one takes the free name, and
+    // the old one is removed. Readers that find the name free read the kept
+    // old content (read_record); a writer that dies between the two renames
+    // leaves that old content, which the next write or read still finds.
     bool moved_aside = ::rename(path.c_str(), kept.c_str()) == 0;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         if (moved_aside) ::rename(kept.c_str(), path.c_str());
@@ -128,10 +217,11 @@ bool read_record(const std::string& path, std::string& out) {
     // with the old content beside it; once that is removed the new content
     // is in place. So a missing name, then missing old content, means a
     // third look settles it.
+    // Under the store lock no replacement runs, so two looks settle it.
     if (read_whole(path, out, true)) return true;
     if (errno != ENOENT) return false;
     if (read_whole(kept_record_path(path), out, true)) return true;
-    if (errno != ENOENT) return false;
+    if (errno != ENOENT || lock_held_here()) return false;
     return read_whole(path, out, true);
 }
 
@@ -150,17 +240,26 @@ StoreLock::StoreLock(const std::string& lock_path) {
         held_ = true;
         return;
     }
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd);
+    // The lock file stays open between locks. One removed meanwhile (the
+    // network was made afresh) locks nothing any more: the file open there
+    // now is taken instead.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = lock_file(lock_path);
+        if (fd < 0) return;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat info;
+        if (locked == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+            lock_fd = fd;
+            lock_depth = 1;
+            held_ = true;
             return;
         }
+        if (locked == 0) ::flock(fd, LOCK_UN);
+        drop_lock_file(lock_path);
+        if (locked != 0) return;
     }
-    lock_fd = fd;
-    lock_depth = 1;
-    held_ = true;
 }
 
 bool lock_held_here() { return lock_depth > 0; }
@@ -168,8 +267,7 @@ bool lock_held_here() { return lock_depth > 0; }
 StoreLock::~StoreLock() {
     if (!held_) return;
     if (--lock_depth == 0) {
-        ::flock(lock_fd, LOCK_UN);
-        ::close(lock_fd);
+        if (lock_fd >= 0) ::flock(lock_fd, LOCK_UN);
         lock_fd = -1;
     }
 }
@@ -197,7 +295,11 @@ bool rename_file(const std::string& from, const std::string& to) { return ::rena
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-long process_id() { return static_cast<long>(::getpid()); }
+long process_id() {
+    watch_forks();
+    if (own_pid == 0) own_pid = static_cast<long>(::getpid());
+    return own_pid;
+}
 
 bool process_ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 

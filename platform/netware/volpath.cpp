@@ -57,18 +57,26 @@ bool is_link(const std::string& path) {
     return fs::is_symlink(fs::symlink_status(path, ec));
 }
 
-// Whether any of the components below root is a link.
-bool passes_link(const std::string& root, const std::string& relative) {
+// Looks at each component of relative below root without following links:
+// 1 all there and none a link (is_dir tells the last one's kind), 0 one
+// is missing, -1 one is a link.
+int walk_given(const std::string& root, const std::string& relative, bool& is_dir) {
+    std::error_code ec;
+    fs::file_status status = relative.empty() ? fs::status(root, ec) : fs::file_status();
     std::string path = root;
     size_t from = 0;
     while (from < relative.size()) {
         size_t slash = relative.find('/', from);
         if (slash == std::string::npos) slash = relative.size();
         path += "/" + relative.substr(from, slash - from);
-        if (is_link(path)) return true;
+        status = fs::symlink_status(path, ec);
+        if (fs::is_symlink(status)) return -1;
+        if (!fs::exists(status)) return 0;
         from = slash + 1;
     }
-    return false;
+    if (!fs::exists(status)) return 0;
+    is_dir = fs::is_directory(status);
+    return 1;
 }
 
 }  // namespace
@@ -104,20 +112,20 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
             current += path[i];
         }
     }
-    // The spelling given is usually the stored one: one look at the whole
-    // path then settles it, without a look at each directory on the way.
+    // The spelling given is usually the stored one: one look at each of its
+    // components then settles it, without listing a directory.
     std::string given;
     for (const auto& part : parts) {
         if (part == "..") return false;  // a trustee path never climbs
         if (part != ".") given += (given.empty() ? "" : "/") + part;
     }
-    std::error_code given_ec;
-    fs::file_status status = fs::status(given.empty() ? host : host + "/" + given, given_ec);
-    if (!given_ec && fs::exists(status)) {
-        if (passes_link(host, given)) return false;
+    bool is_dir = false;
+    int walked = walk_given(host, given, is_dir);
+    if (walked < 0) return false;
+    if (walked > 0) {
         out.relative = given;
         out.host = given.empty() ? host : host + "/" + given;
-        out.is_dir = fs::is_directory(status);
+        out.is_dir = is_dir;
         return true;
     }
     for (const auto& part : parts) {

@@ -6,9 +6,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/nds_attr.h"
 #include "core/nds_home.h"
 #include "platform/dos/dos.h"
+#include "platform/netware/store.h"
 #include "tests/core/nds_test_support.h"
 
 namespace {
@@ -29,6 +33,15 @@ user ROOTY.SALES.ACME
 attr ROOTY.SALES.ACME "Home Directory" SRV1_SYS.ACME:\
 workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
 )";
+
+// Removes attributes from the record of the volume object VOLX.ACME.
+bool drop_from_volx(const std::vector<std::string>& attributes) {
+    nwsim::Json volume;
+    if (!nwsim::store_read_json("nds/ACME/VOLX.json", volume)) return false;
+    for (const auto& name : attributes)
+        if (volume["attributes"].erase(name) != 1) return false;
+    return nwsim::store_write_json("nds/ACME/VOLX.json", volume);
+}
 
 struct HomeCase {
     const char* name;          // for the test's name
@@ -65,9 +78,6 @@ const HomeCase kCases[] = {
      "-", "NDS failed getting \"Home Directory\" attribute"},
     {"MissingVolumeObject", "", "ORPHAN.SALES.ACME", "NWDSRead=-601#VOLX.ACME", NDS_HOME_NO_RESOURCE_NAME,
      NDS_HOME_NO_RESOURCE_NAME, "-", "-", "-", "NDS failed getting \"Host Resource Name\" attribute"},
-    // A volume object always has its mandatory "Host Server": the read of it fails.
-    {"VolumeWithoutHostServer", "", "ORPHAN.SALES.ACME", "NWDSRead=-603@2#VOLX.ACME", NDS_HOME_NO_HOST_SERVER, NDS_HOME_NO_HOST_SERVER, "-",
-     "-", "-", "NDS failed getting \"Host Server\" attribute"},
     // The full build does not fail on the attach (the caller's connection
     // lookup does); the command-line builds give up on the user.
     {"ServerWillNotAttach", "", "ANN.SALES.ACME", "NWAttachToFileServer=0x8847#SRV2", 1, 0,
@@ -158,6 +168,44 @@ TEST_F(NdsHomeDirectory, UncPathOpensThroughTheDosFileServices) {
     EXPECT_EQ(testsupport::read_file(net_dir() + "/volumes/SRV1/SYS/USERS/JOE/KOLVA/QZXF.INI"), "[General]\r\n");
 }
 
+TEST_F(NdsHomeDirectory, AVolumeLackingAHostNameFailsForTheNameItLacks) {
+    // Both names come from one read of the volume object; each one missing
+    // fails as its own read would. (The schema makes both mandatory: such a
+    // volume was made before, or its record edited by hand.)
+    struct Case {
+        std::vector<std::string> dropped;
+        int result;
+        const char* attribute;  // the one reported
+    } cases[] = {
+        {{"Host Resource Name"}, NDS_HOME_NO_RESOURCE_NAME, "Host Resource Name"},
+        {{"Host Server"}, NDS_HOME_NO_HOST_SERVER, "Host Server"},
+        {{"Host Resource Name", "Host Server"}, NDS_HOME_NO_RESOURCE_NAME, "Host Resource Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute + std::string(c.dropped.size() > 1 ? " (both dropped)" : ""));
+        use(kHomeNetwork);
+        ASSERT_TRUE(drop_from_volx(c.dropped));
+
+        HomeDirectoryPaths paths;
+        std::snprintf(paths.unc_path, sizeof paths.unc_path, "-");
+        EXPECT_EQ(nds_get_home_directory(nds_root_context, "ORPHAN.SALES.ACME", paths.unc_path, sizeof paths.unc_path,
+                                         paths.volume_path, sizeof paths.volume_path, paths.server_name,
+                                         sizeof paths.server_name, 1),
+                  c.result);
+        EXPECT_STREQ(paths.unc_path, "-");
+        EXPECT_EQ(nds_last_error, ERR_NO_SUCH_ATTRIBUTE);
+#if defined(NDS_BUILD_ORNELL)
+        EXPECT_EQ(nds_output_text(), "NDS failed getting \"" + std::string(c.attribute) + "\" attribute");
+        EXPECT_EQ(nds_step_reports(), (std::vector<std::pair<int, std::string>>{{24, "NWDSRead"}}));
+#elif defined(NDS_BUILD_TULVEN)
+        EXPECT_EQ(nds_output_text(), "");
+#else
+        EXPECT_EQ(nds_output_text(), "\nNDSERR -1, _get_attribute failed: obj='VOLX.ACME', attr='" +
+                                         std::string(c.attribute) + "', err=-603, step=3\n   context='[Root]'\n");
+#endif
+    }
+}
+
 #if !NDS_DOS_BUILD
 TEST_F(NdsHomeDirectory, AttachKeepsTheConnectionAndReusesAnExistingOne) {
     // SRV2 is not attached yet: a new connection.
@@ -203,9 +251,8 @@ TEST_F(NdsHomeDirectory, MailboxPathFailuresAreReported) {
     EXPECT_STREQ(out, "-");
 
     clear_reports();
-    ASSERT_EQ(nwsim_faults_parse("NWDSRead=-603@2#VOLX.ACME"), 1);  // its volume's "Host Server" cannot be read
+    ASSERT_TRUE(drop_from_volx({"Host Server"}));  // its volume has no "Host Server"
     EXPECT_EQ(qz_mailbox("ORPHAN.SALES.ACME", out, sizeof out), -3);
-    nwsim_faults_clear();
     EXPECT_NE(nds_output_text().find("\nNDSERR -3, qz_mailbox failed\n"), std::string::npos) << nds_output_text();
 
     // A home directory at a volume's root has no mailbox: never "\\SRV1\SYS\\KOLVA".

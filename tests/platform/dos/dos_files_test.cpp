@@ -2,7 +2,10 @@
 // the DOS file services.
 #include "dos_test_env.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,40 @@ TEST_F(DosFiles, RenameStaysOnOneVolumeAndNeverReplaces) {
     EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/Users/C.TXT")), "a");
     EXPECT_EQ(dos_replace("\\\\SRV1\\SYS\\USERS\\C.TXT", "\\\\SRV1\\SYS\\B.TXT"), 0);
     EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/B.TXT")), "a");
+}
+
+// A name that stands in another case is the one a call works on: opened,
+// refused to an exclusive create, and replaced by a file renamed over it,
+// so that no second file of the name in another case appears beside it.
+TEST_F(DosFiles, ANameInAnotherCaseIsTheOneWorkedOn) {
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/qzxf.ini"), "old");
+    testsupport::write_file(host("volumes/SRV1/SYS/Users/Joe/Mail.Txt"), "mail");
+    int h = dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\MAIL.TXT", DOS_OPEN_READ);
+    ASSERT_GE(h, 0);
+    char buffer[8] = {};
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "mail");
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\QZXF.INI", DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE),
+              -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_FILE_EXISTS);
+
+    h = dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\$XF00001.$$$", DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "new", 3), 3);
+    EXPECT_EQ(dos_close(h), 0);
+    ASSERT_EQ(dos_replace("\\\\SRV1\\SYS\\USERS\\JOE\\$xf00001.$$$", "\\\\SRV1\\SYS\\USERS\\JOE\\QZXF.INI"), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host("volumes/SRV1/SYS/Users/Joe"))) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MAIL.TXT", "QZXF.INI"}));
+    DosFileInfo info;
+    ASSERT_EQ(dos_stat("\\\\SRV1\\SYS\\USERS\\JOE\\QZXF.INI", &info), 0);
+    EXPECT_EQ(info.size, 3u);
 }
 
 TEST_F(DosFiles, SameFileIsIdentityNotNameSizeAndTime) {

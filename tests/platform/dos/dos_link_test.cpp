@@ -135,6 +135,36 @@ TEST_F(DosLinks, ReadsWritesAndDirectoriesThroughALinkAreRefused) {
     EXPECT_TRUE(fs::exists(host("volumes/SRV1/SYS/USERS/JOE/A.TXT")));
 }
 
+#ifndef _WIN32
+// A network directory reached through a link of the host's own (above the
+// volumes) is no link on a volume: calls there work as ever, and the links
+// inside the volume are still refused.
+TEST_F(DosLinks, ANetworkReachedThroughAHostLinkWorksAndStillRefusesVolumeLinks) {
+    const std::string through = host("links/NET");
+    ASSERT_TRUE(make_links({{net_.path(), through}}, std::string()));
+    dos_test_setenv("NWNET", through.c_str());
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA"), 0);
+    int h = dos_open("\\\\srv1\\sys\\users\\joe\\kolva\\$XF00001.$$$",
+                     DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "x", 1), 1);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(dos_replace("\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\$XF00001.$$$", "\\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\\QZXF.INI"),
+              0);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/USERS/JOE/KOLVA/QZXF.INI")), "x");
+    DosFindData find;
+    ASSERT_EQ(dos_find_first("\\\\SRV1\\SYS\\USERS\\JOE\\*.*", DOS_ATTR_DIRECTORY, &find), 0);
+    EXPECT_STREQ(find.name, "A.TXT");
+    dos_find_close(&find);
+
+    EXPECT_EQ(dos_open("\\\\SRV1\\SYS\\USERS\\JOE\\MAIL.KTR", DOS_OPEN_READ), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\USERS\\LINKED\\KOLVA"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(outside_names(), std::vector<std::string>{"SECRET.TXT"});
+}
+#endif
+
 TEST_F(DosLinks, FindFirstDoesNotListLinksOrLookThroughThem) {
     DosFindData find;
     ASSERT_EQ(dos_find_first("\\\\SRV1\\SYS\\USERS\\*.*", DOS_ATTR_DIRECTORY, &find), 0);

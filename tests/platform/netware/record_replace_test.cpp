@@ -3,6 +3,8 @@
 // cleared by the next write.
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include <sys/wait.h>
@@ -15,6 +17,13 @@
 #include "tests/support/test_support.h"
 
 namespace {
+
+// The names in a directory.
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 struct LeftoverCase {
     const char* what;
@@ -41,10 +50,35 @@ TEST(RecordReplace, LeftoversOfADeadWriterAreReadAndCleared) {
         EXPECT_EQ(text, c.expected_read);
         EXPECT_TRUE(nwhost::record_exists(path));
 
-        ASSERT_TRUE(nwhost::write_file_atomic(path, "newer"));
+        {
+            // Record writers hold the store lock, under which leftovers are theirs to clear.
+            nwhost::StoreLock lock(dir.file(".lock"));
+            ASSERT_TRUE(lock.held());
+            ASSERT_TRUE(nwhost::write_file_atomic(path, "newer"));
+        }
         EXPECT_EQ(testsupport::read_file(path), "newer");
-        EXPECT_FALSE(testsupport::file_exists(nwhost::kept_record_path(path)));
+        EXPECT_EQ(entries(dir.path()), (std::set<std::string>{".lock", "R.json"}));
     }
+}
+
+TEST(RecordReplace, ReplacingLeavesOnlyTheNewRecord) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("R.json");
+    for (const char* content : {"one", "two", "three"}) {
+        ASSERT_TRUE(nwhost::write_file_atomic(path, content));
+        EXPECT_EQ(testsupport::read_file(path), content);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"R.json"});
+    }
+}
+
+TEST(RecordReplace, ADirectoryInARecordsPlaceIsNotReplaced) {
+    // A damaged record is left for a person to mend.
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("R.json"));
+    testsupport::write_file(dir.file("R.json/kept"), "data");
+    EXPECT_FALSE(nwhost::write_file_atomic(dir.file("R.json"), "new"));
+    EXPECT_EQ(testsupport::read_file(dir.file("R.json/kept")), "data");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"R.json"});
 }
 
 TEST(RecordReplace, MissingRecordIsReportedMissingAndADirectoryDamaged) {
@@ -63,6 +97,49 @@ TEST(RecordReplace, NewRecordGetsItsDirectories) {
     std::string path = dir.file("a/b/R.json");
     ASSERT_TRUE(nwhost::write_file_atomic(path, "x"));
     EXPECT_EQ(testsupport::read_file(path), "x");
+    ASSERT_TRUE(nwhost::write_file_atomic(dir.file("a/c/R.json"), "y"));
+    EXPECT_EQ(entries(dir.file("a")), (std::set<std::string>{"b", "c"}));
+    // A file where a directory should be stops the write.
+    testsupport::write_file(dir.file("f"), "");
+    EXPECT_FALSE(nwhost::write_file_atomic(dir.file("f/g/R.json"), "z"));
+    EXPECT_TRUE(nwhost::make_dirs(dir.file("a/b")));
+    EXPECT_FALSE(nwhost::make_dirs(dir.file("f")));
+}
+
+// Adds one to the number in the file, n times, each under the lock.
+bool count_up(const std::string& lock_path, const std::string& counter, int n) {
+    for (int i = 0; i < n; ++i) {
+        nwhost::StoreLock lock(lock_path);
+        std::string text;
+        if (!lock.held() || !nwhost::read_record(counter, text)) return false;
+        if (!nwhost::write_file_atomic(counter, std::to_string(std::stoi(text) + 1))) return false;
+    }
+    return true;
+}
+
+TEST(RecordReplace, TheLockExcludesAForkedChildAndOutlivesItsFile) {
+    // This process keeps its lock file open between locks: a child must not
+    // share that open file (flock would let both in), and a lock file
+    // removed meanwhile must not be the one locked any more.
+    for (bool remove_lock_file : {false, true}) {
+        SCOPED_TRACE(remove_lock_file ? "lock file removed" : "lock file kept");
+        testsupport::TempDir dir;
+        std::string lock_path = dir.file(".lock"), counter = dir.file("count");
+        testsupport::write_file(counter, "0");
+        ASSERT_TRUE(count_up(lock_path, counter, 1));
+        if (remove_lock_file) std::filesystem::remove(lock_path);
+
+        ASSERT_EQ(testsupport::thread_count(), 1) << "the child runs on without exec";
+        const int n = 400;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(count_up(lock_path, counter, n) ? 0 : 1);
+        EXPECT_TRUE(count_up(lock_path, counter, n));
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testsupport::read_file(counter), std::to_string(2 * n + 1));
+    }
 }
 
 TEST(RecordReplace, ReaderNeverFindsTheRecordMissingOrMixed) {

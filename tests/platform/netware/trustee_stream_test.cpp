@@ -42,6 +42,10 @@ TEST_F(TrusteeTest, AGrantReplacesTheTrusteesMask) {
 }
 
 TEST_F(TrusteeTest, GrantFailures) {
+    // An ID left in the index by a program that died before writing its object.
+    nwsim::Dn ghost;
+    ASSERT_TRUE(nwsim::dn_parse_full("CN=GHOST.O=ACME", ghost));
+    ASSERT_TRUE(nwsim::id_index_set(0x0EEEEEEF, ghost));
     struct Case {
         const char* what;
         NWCCODE rc;
@@ -55,6 +59,8 @@ TEST_F(TrusteeTest, GrantFailures) {
         {"unknown volume", NWAddTrustee(conn_, 0, "NOVOL:USERS", everyone_, TR_READ), NWE_INVALID_PATH},
         {"climbing out of the volume", NWAddTrustee(conn_, 0, "SYS:USERS\\..\\..\\..", everyone_, TR_READ), NWE_INVALID_PATH},
         {"unknown object", NWAddTrustee(conn_, 0, "SYS:USERS\\JOE", NWLongSwap(0x0EEEEEEE), TR_READ), NWE_NO_SUCH_OBJECT},
+        {"object never written", NWAddTrustee(conn_, 0, "SYS:USERS\\JOE", NWLongSwap(0x0EEEEEEF), TR_READ),
+         NWE_NO_SUCH_OBJECT},
         {"no connection", NWAddTrustee(99, 0, "SYS:USERS\\JOE", everyone_, TR_READ), NWE_INVALID_CONNECTION},
     };
     for (const auto& c : cases) EXPECT_EQ(c.rc, c.expected) << c.what;
