@@ -2,6 +2,8 @@
 # Times `ornell -r` making every user's mailbox in a generated network.
 # Usage: bench/ornell/ornell_bench.sh BIN_DIR [USERS]   (default 10000 users)
 # Build BIN_DIR as a Release build for figures worth comparing.
+# BENCH_NO_TARGETS=1 prints the figures without holding them to the target
+# (for a check that the script runs through, on any build and any load).
 set -euo pipefail
 bin="$(cd "${1:?usage: ornell_bench.sh BIN_DIR [USERS]}" && pwd)"
 users="${2:-10000}"
@@ -38,6 +40,10 @@ printf 'ornell -r: %s mailboxes (%s KOLVA directories) in %.2f s, %.2f ms per us
 if [ "$status" -ne $((made % 256)) ]; then
   echo "FAIL: exit code is not the count of mailboxes modulo 256" >&2
   exit 1
+fi
+if [ "${BENCH_NO_TARGETS:-0}" = 1 ]; then
+  echo "target not checked (BENCH_NO_TARGETS)"
+  exit 0
 fi
 if [ "$(calc "($seconds > $target_seconds)")" -eq 1 ]; then
   echo "FAIL: slower than the ${target_seconds} s target" >&2

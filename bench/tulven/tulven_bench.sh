@@ -4,6 +4,8 @@
 # the time per file must not grow with the number of files already copied.
 # Usage: bench/tulven/tulven_bench.sh BIN_DIR [FILES]   (default 3000 files)
 # Build BIN_DIR as a Release build for figures worth comparing.
+# BENCH_NO_TARGETS=1 prints the figures without holding them to the targets
+# (for a check that the script runs through, on any build and any load).
 set -euo pipefail
 bin="$(cd "${1:?usage: tulven_bench.sh BIN_DIR [FILES]}" && pwd)"
 files="${2:-3000}"
@@ -47,6 +49,10 @@ large=$(run "$files")
 ratio=$(awk -v s="$small" -v l="$large" 'BEGIN { printf "%.1f", (s > 0 ? l / s : 0) }')
 printf 'tulven: %s files in %s s, %s files in %s s (%.3f ms per file); ratio %s\n' \
   "$quarter" "$small" "$files" "$large" "$(awk -v l="$large" -v n="$files" 'BEGIN { print l * 1000 / n }')" "$ratio"
+if [ "${BENCH_NO_TARGETS:-0}" = 1 ]; then
+  echo "targets not checked (BENCH_NO_TARGETS)"
+  exit 0
+fi
 status=0
 if awk -v l="$large" -v t="$target_seconds" 'BEGIN { exit !(l > t) }'; then
   echo "FAIL: slower than the ${target_seconds} s target" >&2
