@@ -32,6 +32,9 @@ namespace {
 
 DWORD platform_tick() { return GetTickCount(); }
 SHORT platform_async_key(int vk) { return GetAsyncKeyState(vk); }
+void platform_cursor(POINT* out) {
+    if (!GetCursorPos(out)) *out = POINT{};
+}
 
 // The instance the class was registered with; controls are created with it.
 HINSTANCE lsel_instance = nullptr;
@@ -42,6 +45,13 @@ constexpr LRESULT LSEL_DLG_CODE = DLGC_WANTARROWS | DLGC_WANTCHARS;  // 0x0081
 
 DWORD (*lsel_tick_source)() = platform_tick;
 SHORT (*lsel_async_key_source)(int vk) = platform_async_key;
+void (*lsel_cursor_source)(POINT* out) = platform_cursor;
+
+void lsel_use_platform_sources() {
+    lsel_tick_source = platform_tick;
+    lsel_async_key_source = platform_async_key;
+    lsel_cursor_source = platform_cursor;
+}
 
 void lsel_reset_library_state() {
     lsel_last_click = 0;

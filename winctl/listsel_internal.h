@@ -25,9 +25,13 @@ constexpr int LSEL_TYPEAHEAD_SIZE = 20;
 extern char lsel_typeahead_buf[LSEL_TYPEAHEAD_SIZE];  // NUL-terminated, at most 19 characters
 extern DWORD lsel_typeahead_tick;      // tick count of the last lsel_typeahead call
 
-// ---- Clock and key state: the platform's calls unless a test replaces them ----
+// ---- Clock, key state and pointer: the platform's calls unless a test replaces them ----
 extern DWORD (*lsel_tick_source)();              // GetTickCount
 extern SHORT (*lsel_async_key_source)(int vk);   // GetAsyncKeyState
+extern void (*lsel_cursor_source)(POINT* out);   // GetCursorPos, where a drop lands
+
+// Puts the platform's clock, key state and pointer back.
+void lsel_use_platform_sources();
 
 // Puts every library-wide variable back to its initial value.
 void lsel_reset_library_state();

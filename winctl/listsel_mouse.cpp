@@ -234,7 +234,7 @@ LRESULT lsel_on_lbuttonup(HWND control, ListSelectState* state, WPARAM wparam, L
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         destroy_drag_cursors();
         lsel_dragging = false;
-        GetCursorPos(&lsel_drop_point);
+        lsel_cursor_source(&lsel_drop_point);
         HWND target = WindowFromPoint(lsel_drop_point);
         if (target != control || (state->style & LSEL_SELF_DROP))
             lsel_notify(control, LSN_DROP, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&lsel_drop_point));

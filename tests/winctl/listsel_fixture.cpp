@@ -68,6 +68,11 @@ SHORT injected_key(int vk) {
     return t && t->keys_down.count(vk) ? static_cast<SHORT>(0x8000) : 0;
 }
 
+void injected_cursor(POINT* out) {
+    ListControlTest* t = ListControlTest::active;
+    *out = t ? t->pointer : POINT{};
+}
+
 void register_once() {
     static bool done = false;
     if (done) return;
@@ -104,6 +109,7 @@ void ListControlTest::SetUp() {
     lsel_reset_library_state();
     lsel_tick_source = injected_tick;
     lsel_async_key_source = injected_key;
+    lsel_cursor_source = injected_cursor;
     draw_answer = recording_painter;
 }
 
@@ -111,8 +117,7 @@ void ListControlTest::TearDown() {
     if (parent) DestroyWindow(parent);
     pump_messages();
     list_clear(&list);
-    lsel_tick_source = GetTickCount;
-    lsel_async_key_source = GetAsyncKeyState;
+    lsel_use_platform_sources();
     active = nullptr;
 }
 
@@ -212,6 +217,11 @@ void ListControlTest::release(int x, int y, WPARAM mods) {
     set_mod_keys(keys_down, mods);
     SendMessageA(control, WM_LBUTTONUP, mods, MAKELPARAM(x, y));
     set_mod_keys(keys_down, 0);
+}
+
+void ListControlTest::put_pointer(HWND window, POINT client) {
+    pointer = client;
+    ClientToScreen(window, &pointer);
 }
 
 void ListControlTest::click_row(int index, WPARAM mods) {

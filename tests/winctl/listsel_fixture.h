@@ -2,7 +2,8 @@
 // and records every notification it receives, in order, so that tests can
 // send real keyboard, mouse and scroll messages and compare what the parent
 // saw, and the nodes' selection and caret bits, with expected tables. The
-// clock and the Ctrl/Shift key state are injected.
+// clock, the Ctrl/Shift key state and the pointer's screen position are
+// injected, so no test waits on the window system.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ protected:
     void click_row(int index, WPARAM mods = 0);
     void key(UINT vk, WPARAM mods = 0);
     void advance_clock(DWORD ms) { now += ms; }
+    // Where the pointer is, in the client coordinates of window.
+    void put_pointer(HWND window, POINT client);
     void give_focus();
 
 public:
@@ -86,6 +89,7 @@ public:
     int paint_notices = 0;
     DWORD now = 1000000;
     std::set<int> keys_down;
+    POINT pointer{};  // screen position the control reads for a drop
     HWND parent = nullptr;
     HWND control = nullptr;
 };

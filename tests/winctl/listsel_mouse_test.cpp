@@ -14,19 +14,6 @@ namespace {
 
 Notice selchange(int row) { return {LSN_SELCHANGE, static_cast<WPARAM>(static_cast<INT_PTR>(row)), 0}; }
 
-// Moves the pointer and waits until the window system reports it there: the
-// X server's motion events arrive later and would otherwise move it back.
-void put_cursor(POINT screen) {
-    SetCursorPos(screen.x, screen.y);
-    for (int k = 0; k < 100; ++k) {
-        pump_messages();
-        Sleep(5);
-        POINT now{};
-        GetCursorPos(&now);
-        if (now.x == screen.x && now.y == screen.y && k >= 10) return;
-    }
-}
-
 }  // namespace
 
 TEST_F(ListMouse, ExtendedClicksByModifier) {
@@ -259,11 +246,13 @@ TEST_F(ListMouse, DragAsksForCursorsAndDropsOnTheWindowUnderThePointer) {
 
     // Released with the pointer over the parent, outside the control: the
     // drop goes to the window under the pointer as the control read it.
-    POINT over_parent{5, 5};
-    ClientToScreen(parent, &over_parent);
-    put_cursor(over_parent);
+    put_pointer(parent, {5, 5});
     release(20, row_y(4));
     EXPECT_FALSE(lsel_dragging);
+    EXPECT_EQ(lsel_drop_point.x, pointer.x);
+    EXPECT_EQ(lsel_drop_point.y, pointer.y);
+    // The window there is the parent, or another test's window lying over it
+    // on the shared desktop: never the control.
     HWND target = WindowFromPoint(lsel_drop_point);
     EXPECT_NE(target, control);
     expect_notices({{LSN_DROP, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&lsel_drop_point)}});
@@ -274,14 +263,12 @@ TEST_F(ListMouse, DragAsksForCursorsAndDropsOnTheWindowUnderThePointer) {
     press(20, row_y(2));
     move(20, row_y(4));
     take_notices();
-    POINT over_control{20, row_y(4)};
-    ClientToScreen(control, &over_control);
-    put_cursor(over_control);
+    put_pointer(control, {20, row_y(4)});
     release(20, row_y(4));
     target = WindowFromPoint(lsel_drop_point);
     if (target == control) {
         expect_notices({});
-    } else {  // the window system had not moved the pointer yet
+    } else {  // another test's window lies over the control
         expect_notices({{LSN_DROP, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&lsel_drop_point)}});
     }
 }
@@ -383,11 +370,9 @@ TEST_F(ListMouse, SelfDropScrollsWhileDraggingAndMayDropOnTheControl) {
     move(20, row_y(6));
     EXPECT_TRUE(lsel_dragging);
 
-    POINT over_control{20, row_y(7)};
-    ClientToScreen(control, &over_control);
-    put_cursor(over_control);
+    put_pointer(control, {20, row_y(7)});
     release(20, row_y(7));
-    const HWND target = WindowFromPoint(lsel_drop_point);
+    const HWND target = WindowFromPoint(lsel_drop_point);  // the control itself, with LSEL_SELF_DROP
     expect_notices({{LSN_DROP, reinterpret_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&lsel_drop_point)}});
 }
 
