@@ -2,6 +2,7 @@
 // flock on one lock file, and file descriptors for stream attributes.
 #include "platform/netware/host.h"
 #include "platform/netware/dead_temps.h"
+#include "platform/netware/host_primitives.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -212,25 +213,10 @@ bool file_stamp(const std::string& path, FileStamp& out) {
     return true;
 }
 
-bool read_record(const std::string& path, std::string& out) {
-    // A replacement in progress frees the name only between two renames,
-    // with the old content beside it; once that is removed the new content
-    // is in place. So a missing name, then missing old content, means a
-    // third look settles it.
-    // Under the store lock no replacement runs, so two looks settle it.
-    if (read_whole(path, out, true)) return true;
-    if (errno != ENOENT) return false;
-    if (read_whole(kept_record_path(path), out, true)) return true;
-    if (errno != ENOENT || lock_held_here()) return false;
-    return read_whole(path, out, true);
-}
+bool read_record_file(const std::string& path, std::string& out) { return read_whole(path, out, true); }
 
-bool record_exists(const std::string& path) {
+bool anything_at(const std::string& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0) return true;
-    if (errno != ENOENT) return false;
-    if (::stat(kept_record_path(path).c_str(), &info) == 0) return true;
-    if (errno != ENOENT) return false;
     return ::stat(path.c_str(), &info) == 0;
 }
 

@@ -4,6 +4,7 @@
 // reader has it open, as on POSIX.
 #include "platform/netware/host.h"
 #include "platform/netware/dead_temps.h"
+#include "platform/netware/host_primitives.h"
 
 #include <windows.h>
 
@@ -83,8 +84,6 @@ HANDLE create_temp(const std::string& temp) {
     return CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 }  // namespace
 
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
@@ -127,17 +126,7 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
 
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
-// A replacement in progress frees the name only between two moves, with the
-// old content beside it; once that is removed the new content is in place.
-// So a missing name, then missing old content, means a third look settles
-// it, unless this process holds the store lock, which every writer holds.
-bool read_record(const std::string& path, std::string& out) {
-    if (read_file(path, out)) return true;
-    if (errno != ENOENT) return false;
-    if (read_file(kept_record_path(path), out)) return true;
-    if (errno != ENOENT || lock_held_here()) return false;
-    return read_file(path, out);
-}
+bool read_record_file(const std::string& path, std::string& out) { return read_file(path, out); }
 
 bool file_stamp(const std::string& path, FileStamp& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -152,9 +141,11 @@ bool file_stamp(const std::string& path, FileStamp& out) {
     return true;
 }
 
-bool record_exists(const std::string& path) {
-    if (exists(path) || exists(kept_record_path(path))) return true;
-    return !lock_held_here() && exists(path);
+bool anything_at(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    return false;
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {
