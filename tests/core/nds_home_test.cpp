@@ -99,10 +99,6 @@ protected:
 
 TEST_P(NdsHome, ResolvesTheStoredForm) {
     const HomeCase& c = GetParam();
-#ifdef NDS_BUILD_TULVEN
-    // Tulven resolves every name in the root context; its default context has typed names.
-    if (std::strchr(c.user, '.') == nullptr) GTEST_SKIP();
-#endif
     if (c.fault[0] != '\0') {
         ASSERT_EQ(nwsim_faults_parse(c.fault), 1);
     }
@@ -144,7 +140,20 @@ TEST_P(NdsHome, ResolvesTheStoredForm) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredForms, NdsHome, ::testing::ValuesIn(kCases),
+// Tulven resolves every name in the root context (its default context has
+// typed names), so the bare names are no case of its build.
+std::vector<HomeCase> cases_of_this_build() {
+    std::vector<HomeCase> cases;
+    for (const HomeCase& c : kCases) {
+#ifdef NDS_BUILD_TULVEN
+        if (std::strchr(c.user, '.') == nullptr) continue;
+#endif
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredForms, NdsHome, ::testing::ValuesIn(cases_of_this_build()),
                          [](const ::testing::TestParamInfo<HomeCase>& info) { return std::string(info.param.name); });
 
 class NdsHomeDirectory : public NdsTest {
