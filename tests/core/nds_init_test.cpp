@@ -47,10 +47,10 @@ struct StepFailure {
 };
 
 #if NDS_DOS_BUILD
-// The command-line builds read and write each context's flags in turn and
-// report nothing: main prints its own message for the code.
+// The command-line builds do not test the locale, read and write each
+// context's flags in turn and report nothing: main prints its own message for
+// the code.
 const StepFailure kSteps[] = {
-    {"NWLlocaleconv=1", -5, "", false, false, false, false},
     {"NWInitUnicodeTables=1", -1, "", false, false, false, false},
     {"NWDSCreateContext=-328@1", -2, "", false, false, false, false},
     {"NWDSCreateContext=-328@2", -2, "", true, false, false, false},
@@ -119,15 +119,28 @@ TEST_F(NdsInit, OpensRootAndDefaultContextsAddingOnlyTheTypelessBit) {
     EXPECT_EQ(flags_of(nds_default_context), kDefaultFlags);
 }
 
+#if NDS_DOS_BUILD
+// Without a locale the command-line builds go on with the Unicode tables.
+TEST_F(NdsInit, AFailedLocaleIsPassedOver) {
+    ASSERT_EQ(nwsim_faults_parse("NWLlocaleconv=1"), 1);
+    EXPECT_EQ(nds_init(), 1);
+    nwsim_faults_clear();
+    EXPECT_EQ(nds_output_text(), "");
+    EXPECT_EQ(flags_of(nds_default_context), kDefaultFlags);
+}
+#endif
+
 TEST_F(NdsInit, WithoutAClientTheLocaleFails) {
-    // No network: the client is not loaded, so there is no locale to set up.
+    // No network: the client is not loaded, so there is no locale to set up;
+    // the command-line builds, which do not test the locale, stop at the
+    // Unicode tables.
 #ifdef _WIN32
     _putenv_s("NWNET", "");  // an empty value removes it
 #else
     unsetenv("NWNET");
 #endif
     nwsim_client_reset();
-    EXPECT_EQ(nds_init(), NDS_INIT_NO_LOCALE);
+    EXPECT_EQ(nds_init(), NDS_DOS_BUILD ? NDS_INIT_NO_UNICODE : NDS_INIT_NO_LOCALE);
     EXPECT_FALSE(is_open(nds_root_context));
 }
 

@@ -364,9 +364,8 @@ TEST(OrnellRuns, WithoutTheClient) {
     options.env["NWNET"] = dir.file("no-network");
     auto result = testsupport::run_program({testsupport::bin_path("ornell"), "JOE"}, options);
     EXPECT_EQ(result.exit_code, 0);
-    std::string after = after_banner(result.out, kBannerEnd);
-    EXPECT_TRUE(after.rfind("Error ", 0) == 0) << after;
-    EXPECT_EQ(after.find("User"), std::string::npos);
+    // The locale is not tested; the Unicode tables are what fails first.
+    EXPECT_EQ(after_banner(result.out, kBannerEnd), "Error initializing unicode tables.\n");
 }
 
 }  // namespace

@@ -307,6 +307,15 @@ TEST(Tulven, SetUpFailuresAndUsage) {
     auto no_context = net.run("tulven", {"JOE"}, {{"NWNET_FAULTS", "NWDSCreateContext=-328"}});
     EXPECT_EQ(after_banner(no_context.out, kBannerEnd), "Error creating context.\n");
     EXPECT_EQ(no_context.exit_code, 0);
+
+    auto no_unicode = net.run("tulven", {}, {{"NWNET_FAULTS", "NWInitUnicodeTables=1"}});
+    EXPECT_EQ(after_banner(no_unicode.out, kBannerEnd), "Error initializing unicode tables.\n");
+    EXPECT_EQ(no_unicode.exit_code, 0);
+
+    // The locale is not tested: the run goes on as without the fault.
+    auto no_locale = net.run("tulven", {"JOE"}, {{"NWNET_FAULTS", "NWLlocaleconv=1"}});
+    EXPECT_EQ(after_banner(no_locale.out, kBannerEnd), kJoeCopied);
+    EXPECT_EQ(no_locale.exit_code, 1);
 }
 
 }  // namespace
