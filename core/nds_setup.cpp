@@ -52,8 +52,14 @@ void nds_output_printf(const char* format, ...) {
 }
 
 int16_t nds_init() {
-    LCONV locale;
+    LCONV locale{};
+#if NDS_DOS_BUILD
+    // The command-line programs go on without testing the locale: a client
+    // that is not there shows at the Unicode tables.
+    NWLlocaleconv(&locale);
+#else
     if (NWLlocaleconv(&locale) == nullptr) return fail(NDS_INIT_NO_LOCALE, "Locale init failure");
+#endif
     if (NWInitUnicodeTables(locale.country_id, locale.code_page) != 0)
         return fail(NDS_INIT_NO_UNICODE, "Unicode init failure");
 

@@ -50,7 +50,7 @@ struct StepFailure {
 // The command-line builds read and write each context's flags in turn and
 // report nothing: main prints its own message for the code.
 const StepFailure kSteps[] = {
-    {"NWLlocaleconv=1", -5, "", false, false, false, false},
+    {"NWLlocaleconv=1", 1, "", true, true, true, true},  // the locale is not tested
     {"NWInitUnicodeTables=1", -1, "", false, false, false, false},
     {"NWDSCreateContext=-328@1", -2, "", false, false, false, false},
     {"NWDSCreateContext=-328@2", -2, "", true, false, false, false},
@@ -119,15 +119,21 @@ TEST_F(NdsInit, OpensRootAndDefaultContextsAddingOnlyTheTypelessBit) {
     EXPECT_EQ(flags_of(nds_default_context), kDefaultFlags);
 }
 
-TEST_F(NdsInit, WithoutAClientTheLocaleFails) {
-    // No network: the client is not loaded, so there is no locale to set up.
+TEST_F(NdsInit, WithoutAClientSetUpFailsAtItsFirstTestedStep) {
+    // No network: the client is not loaded, so there is no locale to set up;
+    // the command-line builds, which do not test the locale, fail at the
+    // Unicode tables.
 #ifdef _WIN32
     _putenv_s("NWNET", "");  // an empty value removes it
 #else
     unsetenv("NWNET");
 #endif
     nwsim_client_reset();
+#if NDS_DOS_BUILD
+    EXPECT_EQ(nds_init(), NDS_INIT_NO_UNICODE);
+#else
     EXPECT_EQ(nds_init(), NDS_INIT_NO_LOCALE);
+#endif
     EXPECT_FALSE(is_open(nds_root_context));
 }
 
