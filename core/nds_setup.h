@@ -24,7 +24,8 @@ constexpr int16_t NDS_INIT_CONTEXT_VALUE = -3;
 constexpr int16_t NDS_INIT_NO_LOCALE = -5;
 
 // Sets up the locale, the Unicode tables and both contexts. The first failing
-// step ends set-up; contexts already created stay open.
+// step ends set-up; contexts already created stay open. The command-line
+// builds do not test the locale (they never return NDS_INIT_NO_LOCALE).
 int16_t nds_init();
 // Frees nds_root_context (and nds_free_contexts both) when it is open.
 void nds_free_root_context();

@@ -119,20 +119,9 @@ TEST_F(NdsInit, OpensRootAndDefaultContextsAddingOnlyTheTypelessBit) {
     EXPECT_EQ(flags_of(nds_default_context), kDefaultFlags);
 }
 
-#if NDS_DOS_BUILD
-// Without a locale the command-line builds go on with the Unicode tables.
-TEST_F(NdsInit, AFailedLocaleIsPassedOver) {
-    ASSERT_EQ(nwsim_faults_parse("NWLlocaleconv=1"), 1);
-    EXPECT_EQ(nds_init(), 1);
-    nwsim_faults_clear();
-    EXPECT_EQ(nds_output_text(), "");
-    EXPECT_EQ(flags_of(nds_default_context), kDefaultFlags);
-}
-#endif
-
-TEST_F(NdsInit, WithoutAClientTheLocaleFails) {
+TEST_F(NdsInit, WithoutAClientSetUpFailsAtItsFirstTestedStep) {
     // No network: the client is not loaded, so there is no locale to set up;
-    // the command-line builds, which do not test the locale, stop at the
+    // the command-line builds, which do not test the locale, fail at the
     // Unicode tables.
 #ifdef _WIN32
     _putenv_s("NWNET", "");  // an empty value removes it

@@ -246,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "  - Failed changing user rights for QZXF.INI.\n"
                    "  Mailbox not complete.\n",
                    0, {}, {"JOE.SALES.ACME [RF]"}},
+        // The locale's result is not tested: the run goes on as usual.
+        OrnellCase{"Locale", {"JOE.SALES.ACME"}, "NWLlocaleconv=1", "\n" + made("JOE.SALES.ACME", "[Root]", "[Root]"), 1,
+                   {std::begin(kJoeRootGrants), std::end(kJoeRootGrants)}, {}},
+        OrnellCase{"UnicodeTables", {"JOE.SALES.ACME"}, "NWInitUnicodeTables=1", "Error initializing unicode tables.\n",
+                   0, {}, {"KOLVA"}},
         // The server of the home directory does not attach.
         OrnellCase{"Attach", {"-d", "ANN.SALES.ACME"}, "NWAttachToFileServer=0x8847#SRV2",
                    "\nUser ANN.SALES.ACME in context '[Root]':\n"
@@ -362,10 +367,18 @@ TEST(OrnellRuns, WithoutTheClient) {
     testsupport::RunOptions options;
     options.cwd = dir.path();
     options.env["NWNET"] = dir.file("no-network");
-    auto result = testsupport::run_program({testsupport::bin_path("ornell"), "JOE"}, options);
-    EXPECT_EQ(result.exit_code, 0);
-    // The locale is not tested; the Unicode tables are what fails first.
-    EXPECT_EQ(after_banner(result.out, kBannerEnd), "Error initializing unicode tables.\n");
+    // The locale is not tested: the missing client shows at the Unicode
+    // tables, before the command line is read.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"JOE"}}) {
+        std::vector<std::string> argv{testsupport::bin_path("ornell")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto result = testsupport::run_program(argv, options);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, "Tandril Mail System\n"
+                              "Linux edition, running over a simulated NetWare network.\n"
+                              "\nORNELL v1.10: NDS-mode mailbox management utility for Tandril Mail.\n"
+                              "Error initializing unicode tables.\n");
+    }
 }
 
 }  // namespace
