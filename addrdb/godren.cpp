@@ -23,11 +23,9 @@ void print_banner() {
 }
 
 // An existing alias file that cannot be written is reported before any work.
-// DOS opens no read-only file for writing, whoever asks.
 bool target_writable(const char* target) {
     DosFileInfo info;
     if (dos_stat(target, &info) != 0) return true;
-    if (info.attrib & DOS_ATTR_READONLY) return false;
     int handle = dos_open(target, DOS_OPEN_READWRITE);
     if (handle < 0) return false;
     dos_close(handle);

@@ -133,11 +133,9 @@ SyndbOpenResult syndb_open_database(const char* name, const char* product, const
             if (!told) std::printf("\nCreating %s Synonym Database '%s'...\n", product, name);
             told = true;
             if (create_database(name, header_text) == Created::Failed) return open_failed(-1);
-        } else {
-            if (!told) std::printf("\nAppending to file '%s'...\n", name);
+        } else if (!told) {
+            std::printf("\nAppending to file '%s'...\n", name);
             told = true;
-            // DOS opens no read-only file for writing, whoever asks.
-            if (info.attrib & DOS_ATTR_READONLY) return open_failed(-1);
         }
         int h = dos_open(name, DOS_OPEN_READWRITE);
         if (h < 0) {
