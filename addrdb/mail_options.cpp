@@ -1,4 +1,4 @@
-// Walk of the MAIL_OPTIONS items; bounded by the data read, whatever the
+// Walk of the MAIL_OPTIONS items; bounded by the block given, whatever the
 // length bytes say.
 #include "addrdb/mail_options.h"
 

@@ -13,8 +13,7 @@ const char kProperty[] = "MAIL_OPTIONS";  // the transport's property name
 
 }  // namespace
 
-uint8_t* syndb_read_mail_options(MailOptionsInfo* info, const char* user, std::size_t* length) {
-    *length = 0;
+uint8_t* syndb_read_mail_options(MailOptionsInfo* info, const char* user) {
     nuint32 iteration = 0xFFFFFFFF;
     char property[NW_MAX_PROPERTY_NAME_LEN] = {};
     nuint8 flags = 0, security = 0, value_available = 0, more = 0;
@@ -32,16 +31,17 @@ uint8_t* syndb_read_mail_options(MailOptionsInfo* info, const char* user, std::s
         if (NWReadPropertyValue(syndb_connection, user, OT_USER, kProperty, static_cast<nuint8>(segment), at,
                                 &more_segments, &segment_flags) != 0)
             break;  // what was read so far is all there is
-        *length += MAIL_OPTIONS_SEGMENT_SIZE;
     }
     return block;
 }
 
 void syndb_parse_mail_options(const char* user, MailOptionsInfo* info) {
     std::memset(info, 0, sizeof *info);
-    std::size_t length = 0;
-    uint8_t* block = syndb_read_mail_options(info, user, &length);
+    uint8_t* block = syndb_read_mail_options(info, user);
     if (!block) return;
-    syndb_walk_mail_options(block, length, info);
+    // The items are walked over the whole block: an item running past the
+    // value's last segment reads the zero bytes after it, so its text ends
+    // there; only one running past the block is outside the format.
+    syndb_walk_mail_options(block, MAIL_OPTIONS_BLOCK_SIZE, info);
     std::free(block);
 }

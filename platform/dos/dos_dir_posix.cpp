@@ -184,23 +184,21 @@ bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_li
 
 int open_in(const Dir& dir, const std::string& name, unsigned dos_flags) {
     const At a = at(dir, name);
-    int flags = O_CLOEXEC | O_NOFOLLOW;
-    const unsigned access = dos_flags & DOS_OPEN_ACCESS_MASK;
-    flags |= access == DOS_OPEN_WRITE ? O_WRONLY : access == DOS_OPEN_READWRITE ? O_RDWR : O_RDONLY;
-    if (dos_flags & DOS_OPEN_CREATE) flags |= O_CREAT;
-    if (dos_flags & DOS_OPEN_TRUNCATE) flags |= O_TRUNC;
-    if (dos_flags & DOS_OPEN_EXCLUSIVE) flags |= O_EXCL;
-    if (dos_flags & DOS_OPEN_APPEND) flags |= O_APPEND;
+    const int flags = host_open_flags(dos_flags) | O_NOFOLLOW;
     const int fd = ::openat(a.fd, a.name.c_str(), flags, 0666);
     if (fd < 0) {
         if (errno == ELOOP) dos_set_last_error(DOS_ERR_ACCESS_DENIED);   // a link at the name
         else set_error_from_host();
         return -1;
     }
-    // DOS opens no directory as a file. Opening one for writing fails by
-    // itself; only a read-only open needs a look.
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        // A file made exclusively is new: nothing to refuse. Opening a
+        // directory for writing fails by itself.
+        return (flags & O_EXCL) ? fd : settle_write_open(fd, dos_flags);
+    }
+    // DOS opens no directory as a file.
     struct stat st;
-    if (access == DOS_OPEN_READ && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;

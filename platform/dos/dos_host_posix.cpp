@@ -146,22 +146,39 @@ std::string match_name_nocase(const std::string& dir, const std::string& name) {
     return found;
 }
 
-int open_file(const std::string& path, unsigned dos_flags) {
+int host_open_flags(unsigned dos_flags) {
     int flags = O_CLOEXEC;
-    switch (dos_flags & DOS_OPEN_ACCESS_MASK) {
-    case DOS_OPEN_WRITE: flags |= O_WRONLY; break;
-    case DOS_OPEN_READWRITE: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
-    }
+    const unsigned access = dos_flags & DOS_OPEN_ACCESS_MASK;
+    flags |= access == DOS_OPEN_WRITE ? O_WRONLY : access == DOS_OPEN_READWRITE ? O_RDWR : O_RDONLY;
     if (dos_flags & DOS_OPEN_CREATE) flags |= O_CREAT;
-    if (dos_flags & DOS_OPEN_TRUNCATE) flags |= O_TRUNC;
     if (dos_flags & DOS_OPEN_EXCLUSIVE) flags |= O_EXCL;
     if (dos_flags & DOS_OPEN_APPEND) flags |= O_APPEND;
+    // A file made exclusively is new and writable: it is cut at once.
+    if ((dos_flags & DOS_OPEN_TRUNCATE) && (flags & O_EXCL)) flags |= O_TRUNC;
+    return flags;
+}
+
+int settle_write_open(int fd, unsigned dos_flags) {
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = -1;
+    else if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) error = DOS_ERR_ACCESS_DENIED;
+    else if ((dos_flags & DOS_OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0) error = -1;
+    if (error == 0) return fd;
+    if (error < 0) set_error_from_host();
+    ::close(fd);
+    if (error > 0) dos_set_last_error(error);
+    return -1;
+}
+
+int open_file(const std::string& path, unsigned dos_flags) {
+    const int flags = host_open_flags(dos_flags);
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
         set_error_from_host();
         return -1;
     }
+    if ((flags & O_ACCMODE) != O_RDONLY && !(flags & O_EXCL)) return settle_write_open(fd, dos_flags);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // DOS opens no directory as a file
         ::close(fd);

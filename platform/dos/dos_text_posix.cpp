@@ -144,18 +144,20 @@ FILE* dos_fopen(const char* path, const char* mode) {
     bool binary = std::strchr(mode, 'b') != nullptr;
     std::string std_mode(1, mode[0]);
     if (plus) std_mode += '+';
+    // Opened as dos_open opens: no directory, and no read-only file for
+    // writing.
+    unsigned flags = plus ? DOS_OPEN_READWRITE : mode[0] == 'r' ? DOS_OPEN_READ : DOS_OPEN_WRITE;
+    if (mode[0] == 'w') flags |= DOS_OPEN_CREATE | DOS_OPEN_TRUNCATE;
+    if (mode[0] == 'a') flags |= DOS_OPEN_CREATE | DOS_OPEN_APPEND;
+    int fd = doshost::open_file(host, flags);
+    if (fd < 0) return nullptr;
     if (binary) {
-        FILE* f = std::fopen(host.c_str(), std_mode.c_str());
-        if (!f) doshost::set_error_from_host();
+        FILE* f = ::fdopen(fd, std_mode.c_str());
+        if (!f) {
+            doshost::set_error_from_host();
+            ::close(fd);
+        }
         return f;
-    }
-    int flags = O_CLOEXEC | (plus ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY);
-    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
-    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
-    int fd = ::open(host.c_str(), flags, 0666);
-    if (fd < 0) {
-        doshost::set_error_from_host();
-        return nullptr;
     }
     auto* cookie = new TextCookie;
     cookie->fd = fd;

@@ -143,6 +143,23 @@ TEST_F(Godren, RefusesToReplaceItsSourceAndKeepsTheOldFilesMode) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// DOS opens no read-only file for writing, for root as for anyone: the file
+// stays as it was and the run ends as for any file that cannot be opened.
+TEST_F(Godren, ReadOnlyAliasFileIsNotOpened) {
+    namespace fs = std::filesystem;
+    write_file(dir.file("A.TXT"), "a==b\n");
+    const std::string old = alias_file({{"old", "entry"}});
+    write_file(dir.file("ALIAS.DAT"), old);
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir.file("ALIAS.DAT"), read_only);
+    auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, kGodrenBanner + "Error opening output file 'ALIAS.DAT'.\n");
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), old);
+    EXPECT_EQ(fs::status(dir.file("ALIAS.DAT")).permissions(), read_only);
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "ALIAS.DAT", "tmp"}));
+}
+
 TEST_F(Godren, FailedSortKeepsTheOldAliasFile) {
     std::string source;
     for (int i = 0; i < 300; ++i) source += "alias" + std::to_string(299 - i) + " == value\n";
@@ -279,6 +296,22 @@ TEST_F(Iskeld, CommandLineAndFileFailures) {
     EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias);
     EXPECT_EQ(read_file(dir.file("SHORT.DVN")), "not a database");
     EXPECT_FALSE(testsupport::file_exists(dir.file("SYN.DVN")));
+}
+
+TEST_F(Iskeld, ReadOnlyDatabaseIsNotOpened) {
+    namespace fs = std::filesystem;
+    write_file(dir.file("SYN.TXT"), "a == A\n");
+    const std::string old = synonym_header() + synonym("b", "B");
+    write_file(dir.file("SYN.DVN"), old);
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir.file("SYN.DVN"), read_only);
+    auto r = run("iskeld", {"SYN.TXT", "SYN.DVN"});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.out, kIskeldBanner + "\nAppending to file 'SYN.DVN'...\n"
+                                     "Error opening or creating database file.\n");
+    EXPECT_EQ(read_file(dir.file("SYN.DVN")), old);
+    EXPECT_EQ(fs::status(dir.file("SYN.DVN")).permissions(), read_only);
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"SYN.DVN", "SYN.TXT", "tmp"}));
 }
 
 TEST_F(Iskeld, FailedSortKeepsTheOldDatabase) {

@@ -65,7 +65,8 @@ TEST_F(Vorlin, TwoServersInOneDatabaseOrderedByServer) {
 TEST_F(Vorlin, MailOptionsValuesAsStored) {
     // JOE: a text item of 120 bytes puts the synonym into the second segment.
     // LONG: an 80-character synonym. BAD: an item of length 0 before the
-    // synonym. PAST: an item whose length runs past the value.
+    // synonym. PAST: a synonym item whose length runs past the value, into
+    // the zero bytes after it: its text ends with the value.
     std::string long_text(120, 'N'), hex;
     auto to_hex = [](const std::string& bytes) {
         std::string out;
@@ -89,9 +90,9 @@ TEST_F(Vorlin, MailOptionsValuesAsStored) {
             "property SRV1 user PAST MAIL_OPTIONS item " + to_hex(past) + "\n");
     auto r = run("vorlin", {"SYN.DVN"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.out.find("\n2 entries with synonyms found"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n3 entries with synonyms found"), std::string::npos) << r.out;
     EXPECT_EQ(database(), synonym_header(true) + synonym("joe.second", "JOE", "SRV1") +
-                              synonym(std::string(59, 's'), "LONG", "SRV1"));
+                              synonym("past.end", "PAST", "SRV1") + synonym(std::string(59, 's'), "LONG", "SRV1"));
 }
 
 TEST_F(Vorlin, CommandLineRightsAndNetworkFailures) {

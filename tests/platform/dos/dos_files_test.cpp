@@ -114,6 +114,45 @@ TEST_F(DosFiles, DirectoriesAndDeletes) {
     EXPECT_FALSE(testsupport::file_exists(host("volumes/SRV1/SYS/Users/Joe/KOLVA")));
 }
 
+TEST_F(DosFiles, AReadOnlyFileOpensForReadingOnly) {
+    // Refused whoever runs the program (the host lets its superuser write
+    // such a file), and nothing is cut on the way.
+    const char* name = "\\\\SRV1\\SYS\\RO.TXT";
+    testsupport::write_file(host("volumes/SRV1/SYS/RO.TXT"), "kept");
+    ASSERT_EQ(dos_set_attributes(name, DOS_ATTR_READONLY), 0);
+    struct Case {
+        const char* what;
+        unsigned flags;
+    } cases[] = {
+        {"write", DOS_OPEN_WRITE},
+        {"read and write", DOS_OPEN_READWRITE},
+        {"create over it", DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_TRUNCATE},
+        {"append", DOS_OPEN_WRITE | DOS_OPEN_APPEND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dos_open(name, c.flags), -1);
+        EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    }
+    for (const char* mode : {"w", "wb", "a", "ab", "r+", "rt+"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(dos_fopen(name, mode), nullptr);
+    }
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/RO.TXT")), "kept");
+    const int h = dos_open(name, DOS_OPEN_READ);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_close(h), 0);
+    FILE* f = dos_fopen(name, "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    // Writable again, it is cut by a creating open.
+    ASSERT_EQ(dos_set_attributes(name, DOS_ATTR_NORMAL), 0);
+    const int w = dos_open(name, DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_TRUNCATE);
+    ASSERT_GE(w, 0);
+    EXPECT_EQ(dos_close(w), 0);
+    EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/RO.TXT")), "");
+}
+
 TEST_F(DosFiles, RenameStaysOnOneVolumeAndNeverReplaces) {
     testsupport::write_file(host("volumes/SRV1/SYS/A.TXT"), "a");
     testsupport::write_file(host("volumes/SRV1/SYS/B.TXT"), "b");
