@@ -5,7 +5,6 @@
 #include "core/nds_attr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -179,106 +178,6 @@ int NDS_get_attribute(NWDSContextHandle context, const char* object, const char*
     std::free(value_copy);
     free_read_buffers(request, reply);
     return result;
-}
-
-namespace {
-
-bool same_name(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
-}  // namespace
-
-int NDS_get_attributes(NWDSContextHandle context, const char* object, size_t count, const char* const* attributes,
-                       void* const* outs, const size_t* out_sizes) {
-    if (count == 0 || count > NDS_MAX_ATTRIBUTES_READ) return 0;
-    Buf_T* request;
-    Buf_T* reply;
-    if (!alloc_read_buffers("NDS_get_attribute", object, attributes[0], &request, &reply)) return 0;
-    bool found[NDS_MAX_ATTRIBUTES_READ] = {};
-    auto first_missing = [&]() {
-        size_t i = 0;
-        while (i < count && found[i]) ++i;
-        return i;
-    };
-    int step = 0;
-    nint32 result = 0;
-    nint32 reported = 0;  // the step-5 failure is reported as -1
-    size_t blamed = 0;    // the attribute a failure keeps from the caller
-    nint32 iteration = -1;
-    void* value_copy = nullptr;
-    auto finish = [&](bool failed) {
-        if (failed) {
-            nds_last_error = static_cast<int16_t>(result);
-            report_step_failure(context, object, attributes[blamed], step, reported);
-        }
-        if (iteration != -1) NWDSCloseIteration(context, iteration, DSV_READ);
-        std::free(value_copy);
-        free_read_buffers(request, reply);
-        return failed ? static_cast<int>(blamed) : static_cast<int>(count);
-    };
-    auto call = [&](int this_step, nint32 call_result) {
-        step = this_step;
-        result = reported = call_result;
-        nds_last_error = static_cast<int16_t>(call_result);
-        return call_result >= 0;
-    };
-
-    if (!call(1, NWDSInitBuf(context, DSV_READ, request))) return finish(true);
-    for (size_t i = 0; i < count; ++i)
-        if (!call(2, NWDSPutAttrName(context, request, attributes[i]))) {
-            blamed = i;
-            return finish(true);
-        }
-    // Values of one attribute may fill the reply: the next ones follow in
-    // further replies of the same iteration.
-    bool first_reply = true;
-    while (first_missing() < count && (first_reply || iteration != -1)) {
-        blamed = first_missing();
-        if (!call(3, NWDSRead(context, object, DS_ATTRIBUTE_VALUES, FALSE, request, &iteration, reply)))
-            return finish(true);
-        first_reply = false;
-        nuint32 attr_count = 0;
-        if (!call(4, NWDSGetAttrCount(context, reply, &attr_count))) return finish(true);
-        for (nuint32 n = 0; n < attr_count && first_missing() < count; ++n) {
-            blamed = first_missing();
-            char attr_name[MAX_SCHEMA_NAME_BYTES];
-            nuint32 value_count = 0;
-            nuint32 syntax = 0;
-            if (!call(5, NWDSGetAttrName(context, reply, attr_name, &value_count, &syntax))) {
-                reported = -1;
-                return finish(true);
-            }
-            size_t which = 0;
-            while (which < count && (found[which] || !same_name(attributes[which], attr_name))) ++which;
-            if (which == count) continue;
-            blamed = which;
-            nuint32 value_size = 0;
-            if (!call(6, NWDSComputeAttrValSize(context, reply, syntax, &value_size))) return finish(true);
-            step = 7;
-            value_copy = std::calloc(1, std::max<nuint32>(value_size, 1));
-            if (value_copy == nullptr) {
-#if !NDS_DOS_BUILD
-                nds_report_error(-2, "NDS_get_attribute: malloc failure.");
-#endif
-                result = reported = 0;
-                return finish(true);
-            }
-            if (!call(8, NWDSGetAttrVal(context, reply, syntax, value_copy))) return finish(true);
-            copy_value(syntax, value_copy, value_size, outs[which], out_sizes[which]);
-            std::free(value_copy);
-            value_copy = nullptr;
-            found[which] = true;
-        }
-    }
-    // An attribute the reply lacks fails as its own read would have.
-    blamed = first_missing();
-    if (blamed == count) return finish(false);
-    step = 3;
-    result = reported = ERR_NO_SUCH_ATTRIBUTE;
-    return finish(true);
 }
 
 int NDS_get_path(NWDSContextHandle context, const char* object, const char* attribute, nuint32* name_space,

@@ -26,16 +26,6 @@ int NDS_get_attribute(NWDSContextHandle context, const char* object, const char*
 int _get_attribute(NWDSContextHandle context, const char* object, const char* attribute, Buf_T* request,
                    Buf_T* reply, void* out, size_t out_size, void** value_copy);
 
-// The first values of several attributes of one object, read with one
-// request (at most NDS_MAX_ATTRIBUTES_READ): the first value of
-// attributes[i] is copied into outs[i] as NDS_get_attribute copies it.
-// Returns count when every one was read, else the index of the first
-// attribute not read, whose failure is reported as NDS_get_attribute
-// reports it (an attribute the object lacks: step 3, ERR_NO_SUCH_ATTRIBUTE).
-constexpr size_t NDS_MAX_ATTRIBUTES_READ = 8;
-int NDS_get_attributes(NWDSContextHandle context, const char* object, size_t count, const char* const* attributes,
-                       void* const* outs, const size_t* out_sizes);
-
 // Reads a SYN_PATH value and copies its name-space type, path and volume
 // object name (each output may be NULL; texts are cut to their length - 1).
 // The command-line builds read paths through the same reader and report as it.

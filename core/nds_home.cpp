@@ -50,16 +50,11 @@ bool format_into(char* out, size_t size, const char* format, Args... args) {
 bool copy_whole(char* out, size_t size, const char* text) { return format_into(out, size, "%s", text); }
 
 // Reads the volume object's two host names; 0 when both were read, else the
-// step (2 resource name, 3 server) that failed. One read of the object
-// gives both; a failure is reported for the name it keeps from us, as
-// reading them one after the other would.
+// step (2 resource name, 3 server) that failed.
 int read_host_names(NWDSContextHandle context, HostPath& host) {
-    const char* const names[] = {"Host Resource Name", "Host Server"};
-    void* const outs[] = {host.resource, host.server};
-    const size_t sizes[] = {sizeof host.resource, sizeof host.server};
-    const int read = NDS_get_attributes(context, host.volume, 2, names, outs, sizes);
-    if (read < 1) return 2;
-    if (read < 2) return 3;
+    if (NDS_get_attribute(context, host.volume, "Host Resource Name", host.resource, sizeof host.resource) != 1)
+        return 2;
+    if (NDS_get_attribute(context, host.volume, "Host Server", host.server, sizeof host.server) != 1) return 3;
     // The server's own name is the first part of its NDS name; a name from
     // outside the context's name context comes as a full name with a leading '.'.
     if (host.server[0] == '.') std::memmove(host.server, host.server + 1, std::strlen(host.server));

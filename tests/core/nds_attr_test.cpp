@@ -53,34 +53,6 @@ TEST_F(NdsAttr, ReadsTheFirstValueOfATextAttribute) {
     EXPECT_STREQ(out, "Joe Smith");
 }
 
-TEST_F(NdsAttr, SeveralAttributesComeFromOneRead) {
-    // Asked in any case, each cut to its own area; the first value of a
-    // multi-valued one, whose values fill the first reply.
-    char first[128] = "", cut[4] = "", name[128] = "";
-    const char* const names[] = {"description", "FULL NAME"};
-    void* const outs[] = {first, cut};
-    const size_t sizes[] = {sizeof first, sizeof cut};
-    EXPECT_EQ(NDS_get_attributes(nds_root_context, "JOE.SALES.ACME", 2, names, outs, sizes), 2);
-    EXPECT_STREQ(cut, "Joe");
-    EXPECT_EQ(std::string(first).substr(0, 4), "D00-");
-    EXPECT_EQ(nds_output_text(), "");
-
-    // The first one the object lacks is the one reported.
-    const char* const lacking[] = {"Full Name", "Title", "Surname"};
-    char title[16], surname[16];
-    void* const outs2[] = {name, title, surname};
-    const size_t sizes2[] = {sizeof name, sizeof title, sizeof surname};
-    EXPECT_EQ(NDS_get_attributes(nds_root_context, "JOE.SALES.ACME", 3, lacking, outs2, sizes2), 1);
-    EXPECT_EQ(nds_last_error, ERR_NO_SUCH_ATTRIBUTE);
-#if defined(NDS_BUILD_ORNELL)
-    EXPECT_EQ(nds_step_reports(), (std::vector<std::pair<int, std::string>>{{24, "NWDSRead"}}));
-#elif !NDS_DOS_BUILD
-    EXPECT_EQ(nds_output_text(),
-              "\nNDSERR -1, _get_attribute failed: obj='JOE.SALES.ACME', attr='Title', err=-603, step=3\n"
-              "   context='[Root]'\n");
-#endif
-}
-
 TEST_F(NdsAttr, TextLongerThanTheAreaIsCutAndTerminated) {
     char out[8];
     std::memset(out, '#', sizeof out);

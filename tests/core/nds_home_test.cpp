@@ -78,6 +78,9 @@ const HomeCase kCases[] = {
      "-", "NDS failed getting \"Home Directory\" attribute"},
     {"MissingVolumeObject", "", "ORPHAN.SALES.ACME", "NWDSRead=-601#VOLX.ACME", NDS_HOME_NO_RESOURCE_NAME,
      NDS_HOME_NO_RESOURCE_NAME, "-", "-", "-", "NDS failed getting \"Host Resource Name\" attribute"},
+    // The second read of the volume object, for "Host Server", fails.
+    {"HostServerReadFails", "", "ORPHAN.SALES.ACME", "NWDSRead=-603@2#VOLX.ACME", NDS_HOME_NO_HOST_SERVER,
+     NDS_HOME_NO_HOST_SERVER, "-", "-", "-", "NDS failed getting \"Host Server\" attribute"},
     // The full build does not fail on the attach (the caller's connection
     // lookup does); the command-line builds give up on the user.
     {"ServerWillNotAttach", "", "ANN.SALES.ACME", "NWAttachToFileServer=0x8847#SRV2", 1, 0,
@@ -178,9 +181,9 @@ TEST_F(NdsHomeDirectory, UncPathOpensThroughTheDosFileServices) {
 }
 
 TEST_F(NdsHomeDirectory, AVolumeLackingAHostNameFailsForTheNameItLacks) {
-    // Both names come from one read of the volume object; each one missing
-    // fails as its own read would. (The schema makes both mandatory: such a
-    // volume was made before, or its record edited by hand.)
+    // Each name missing fails its own read; with both missing the first
+    // read fails. (The schema makes both mandatory: such a volume was made
+    // before, or its record edited by hand.)
     struct Case {
         std::vector<std::string> dropped;
         int result;
