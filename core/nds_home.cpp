@@ -84,8 +84,9 @@ bool attach_inline(const char* server) {
         return true;
     }
     if (result == NWE_ALREADY_ATTACHED) return true;
+    // The result in hexadecimal and in signed decimal, as the step reports print theirs.
     diag("NWAttachToFileServer for '%s' failed, %X / %d", server, static_cast<unsigned>(result),
-         static_cast<int>(result));
+         static_cast<int>(static_cast<int16_t>(result)));
     return false;
 }
 #endif

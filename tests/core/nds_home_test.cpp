@@ -84,7 +84,7 @@ const HomeCase kCases[] = {
     // The full build does not fail on the attach (the caller's connection
     // lookup does); the command-line builds give up on the user.
     {"ServerWillNotAttach", "", "ANN.SALES.ACME", "NWAttachToFileServer=0x8847#SRV2", 1, 0,
-     "\\\\SRV2\\DATA\\HOME\\ANN", "DATA:HOME\\ANN", "SRV2", "NWAttachToFileServer for 'SRV2' failed, 8847 / 34887"},
+     "\\\\SRV2\\DATA\\HOME\\ANN", "DATA:HOME\\ANN", "SRV2", "NWAttachToFileServer for 'SRV2' failed, 8847 / -30649"},
     {"NetWarePathTooLong", "LONG", "TEST.SALES.ACME", "", NDS_HOME_TOO_LONG, NDS_HOME_TOO_LONG, "", "", "",
      "Home directory of 'TEST.SALES.ACME' does not fit the path areas"},
 };

@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The server of the home directory does not attach.
         OrnellCase{"Attach", {"-d", "ANN.SALES.ACME"}, "NWAttachToFileServer=0x8847#SRV2",
                    "\nUser ANN.SALES.ACME in context '[Root]':\n"
-                   "  <*> NWAttachToFileServer for 'SRV2' failed, 8847 / 34887\n"
+                   "  <*> NWAttachToFileServer for 'SRV2' failed, 8847 / -30649\n"
                    "  - No home directory defined.\n",
                    0, {}, {"KOLVA"}},
         // A search that fails part-way says so instead of looking finished.
