@@ -237,7 +237,12 @@ int open_file(const std::string& path, unsigned dos_flags) {
     if (dos_flags & DOS_OPEN_TRUNCATE) flags |= _O_TRUNC;
     if (dos_flags & DOS_OPEN_EXCLUSIVE) flags |= _O_EXCL;
     if (dos_flags & DOS_OPEN_APPEND) flags |= _O_APPEND;
-    if (is_directory(path)) {
+    // DOS opens no directory as a file, and no read-only file for writing,
+    // whoever asks (Wine lets its superuser write one).
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    const bool writing = (flags & (_O_WRONLY | _O_RDWR)) != 0;
+    if (attrs != INVALID_FILE_ATTRIBUTES &&
+        ((attrs & FILE_ATTRIBUTE_DIRECTORY) || (writing && (attrs & FILE_ATTRIBUTE_READONLY)))) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;
     }

@@ -12,11 +12,11 @@
 FILE* dos_fopen(const char* path, const char* mode) {
     std::string host;
     if (!doshost::fopen_target(path, mode, host)) return nullptr;
-    if (mode[0] != 'r') {
+    if (mode[0] != 'r' || std::strchr(mode, '+')) {
         // Made (or found) through the file services first, which refuse a
-        // name that leads nowhere: the run time would create whatever such
-        // a link leads to.
-        int fd = doshost::open_file(host, DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+        // name that leads nowhere (the run time would create whatever such
+        // a link leads to) and a read-only file.
+        int fd = doshost::open_file(host, DOS_OPEN_WRITE | (mode[0] != 'r' ? DOS_OPEN_CREATE : 0));
         if (fd < 0) return nullptr;
         doshost::close_file(fd);
     }
