@@ -191,19 +191,7 @@ int open_in(const Dir& dir, const std::string& name, unsigned dos_flags) {
         else set_error_from_host();
         return -1;
     }
-    if ((flags & O_ACCMODE) != O_RDONLY) {
-        // A file made exclusively is new: nothing to refuse. Opening a
-        // directory for writing fails by itself.
-        return (flags & O_EXCL) ? fd : settle_write_open(fd, dos_flags);
-    }
-    // DOS opens no directory as a file.
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-        return -1;
-    }
-    return fd;
+    return finish_open(fd, flags, dos_flags);
 }
 
 bool make_dir_in(const Dir& dir, const std::string& name) {

@@ -118,12 +118,13 @@ bool list_in(const Dir& dir, std::vector<Entry>& out, bool (*want)(const char* n
 int open_file(const std::string& path, unsigned dos_flags);
 #ifndef _WIN32
 // The host's open flags for a DOS open. A write open of a file that may
-// exist already is made without O_TRUNC: settle_write_open refuses a
-// read-only file (DOS opens none for writing, whoever asks, where the host
-// lets its superuser through) before anything is cut.
+// exist already is made without O_TRUNC, for finish_open to cut.
 int host_open_flags(unsigned dos_flags);
-// Finishes such an open: fd, or -1 (closed, DOS error set).
-int settle_write_open(int fd, unsigned dos_flags);
+// Finishes an open made with those flags: fd, or -1 (closed, DOS error
+// set). DOS opens no directory as a file, and no read-only file for writing
+// whoever asks (the host lets its superuser through); a file is cut only
+// once it is known writable.
+int finish_open(int fd, int flags, unsigned dos_flags);
 #endif
 int close_file(int handle);
 // Waits for a commit started in the background on the handle (dos_start_commit)

@@ -158,12 +158,14 @@ int host_open_flags(unsigned dos_flags) {
     return flags;
 }
 
-int settle_write_open(int fd, unsigned dos_flags) {
+int finish_open(int fd, int flags, unsigned dos_flags) {
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && (flags & O_EXCL)) return fd;   // made just now: new and writable
     struct stat st;
     int error = 0;
-    if (::fstat(fd, &st) != 0) error = -1;
-    else if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) error = DOS_ERR_ACCESS_DENIED;
-    else if ((dos_flags & DOS_OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0) error = -1;
+    if (::fstat(fd, &st) != 0) error = writing ? -1 : 0;
+    else if (S_ISDIR(st.st_mode) || (writing && (st.st_mode & S_IWUSR) == 0)) error = DOS_ERR_ACCESS_DENIED;
+    else if (writing && (dos_flags & DOS_OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0) error = -1;
     if (error == 0) return fd;
     if (error < 0) set_error_from_host();
     ::close(fd);
@@ -178,14 +180,7 @@ int open_file(const std::string& path, unsigned dos_flags) {
         set_error_from_host();
         return -1;
     }
-    if ((flags & O_ACCMODE) != O_RDONLY && !(flags & O_EXCL)) return settle_write_open(fd, dos_flags);
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // DOS opens no directory as a file
-        ::close(fd);
-        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-        return -1;
-    }
-    return fd;
+    return finish_open(fd, flags, dos_flags);
 }
 
 int close_file(int handle) {
