@@ -67,30 +67,51 @@ bool type_of_dir(const std::string& dir, uint16_t& type) {
     return true;
 }
 
-// The type of the object a record path names, from its directory.
-bool type_of_path(const std::string& path, uint16_t& type) {
-    size_t slash = path.rfind('/');
-    return slash != std::string::npos && slash >= 4 && type_of_dir(path.substr(slash - 4, 4), type);
-}
-
-// The object the ID index gives for an ID, with its record. An entry whose
-// record is missing or carries another ID is one a dead writer left: no
-// object. A record whose own ID has no entry leading back to it was changed
-// by hand: it is named as damaged.
-bool indexed_object(const std::string& server, uint32_t id, BinderyObject& out, Json& record) {
+// The object an ID's index entry names, with its record: 0,
+// NWE_NO_SUCH_OBJECT (no entry, or one whose record its writer never
+// wrote), or NWE_FAILURE when the entry or the record is damaged (named on
+// stderr): an entry leading to a record that carries another ID, or a
+// record whose name or type is not the one its place is for.
+uint16_t indexed_object(const std::string& server, uint32_t id, BinderyObject& out, Json& record) {
     std::string path;
-    if (!bindery_index_get(server, id, path) || !store_read_json(path, record) || !record.is_object()) return false;
+    IndexEntry entry = bindery_index_get(server, id, path);
+    if (entry != IndexEntry::Found) return entry == IndexEntry::Missing ? NWE_NO_SUCH_OBJECT : NWE_FAILURE;
+    if (!store_read_json(path, record) || !record.is_object())
+        return nwhost::record_exists(store_path(path)) ? NWE_FAILURE : NWE_NO_SUCH_OBJECT;
     uint32_t carried = id_value(record["id"]);
     if (carried != id) {
+        // The entry leads to an object that has an entry of its own, or the
+        // record's ID was changed.
         std::string back;
-        if (!bindery_index_get(server, carried, back) || back != path)
+        if (bindery_index_get(server, carried, back) == IndexEntry::Found && back == path)
+            store_report_damaged(bindery_index_entry(server, id), "names " + path + ", which carries another ID");
+        else
             store_report_damaged(path, "\"id\" is not the ID the bindery's index has for it");
-        return false;
+        return NWE_FAILURE;
     }
-    out.name = record.value("name", "");
-    out.type = record.value("type", uint16_t{0});
+    std::string name = record.value("name", "");
+    uint16_t type = record.value("type", uint16_t{0});
+    if (name.empty() || name.size() >= NW_MAX_OBJECT_NAME_LEN || record_path(server, name, type) != path) {
+        store_report_damaged(path, "\"name\" or \"type\" is not the object its place is for");
+        return NWE_FAILURE;
+    }
+    out.name = name;
+    out.type = type;
     out.id = id;
     out.path = path;
+    return 0;
+}
+
+// The ID a record loaded by name carries, when the index leads it back to
+// that record; one the index gives another object is damaged.
+bool checked_id(const std::string& server, const std::string& path, const Json& record, uint32_t& id) {
+    uint32_t carried = id_value(record.value("id", Json()));
+    std::string back;
+    if (carried == 0 || bindery_index_get(server, carried, back) != IndexEntry::Found || back != path) {
+        store_report_damaged(path, "\"id\" is not the ID the bindery's index has for it");
+        return false;
+    }
+    id = carried;
     return true;
 }
 
@@ -160,7 +181,7 @@ std::vector<BinderyObject> bindery_objects(const std::string& server) {
 
 bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out) {
     Json record;
-    return bindery_index_ready(server) && indexed_object(server, id, out, record);
+    return bindery_index_ready(server) && indexed_object(server, id, out, record) == 0;
 }
 
 uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id, const Dn* nds,
@@ -175,11 +196,15 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     else if (!store_reserve_id(id)) return NWE_FAILURE;
     if (id == 0) return NWE_FAILURE;
     // An ID belongs to one object: the bindery's own, or the NDS object it is.
-    Dn holder;
-    if (id_index_get(id, holder) && (!nds || dn_format(holder, false) != dn_format(*nds, false))) return NWE_OBJECT_ALREADY_EXISTS;
+    ObjectRecord holder;
+    int32_t held = id_index_find(id, holder);
+    if (held == ERR_STORE_FAILURE) return NWE_FAILURE;
+    if (held == 0 && (!nds || dn_format(holder.dn, false) != dn_format(*nds, false))) return NWE_OBJECT_ALREADY_EXISTS;
     BinderyObject holder_object;
     Json holder_record;
-    if (indexed_object(server, id, holder_object, holder_record)) return NWE_OBJECT_ALREADY_EXISTS;
+    uint16_t bound = indexed_object(server, id, holder_object, holder_record);
+    if (bound == 0) return NWE_OBJECT_ALREADY_EXISTS;
+    if (bound != NWE_NO_SUCH_OBJECT) return NWE_FAILURE;
     Json record = {{"name", upper(name)}, {"type", type}, {"id", id_text(id)}, {"security", 0x31},
                    {"properties", Json::object()}};
     if (nds) record["nds"] = dn_format(*nds, false);
@@ -220,17 +245,19 @@ uint16_t bindery_create_set(const std::string& server, const std::string& name, 
 uint16_t bindery_add_member(const std::string& server, const std::string& name, uint16_t type,
                             const std::string& property, const std::string& member, uint16_t member_type) {
     StoreLockGuard lock;
-    if (!lock.held()) return NWE_FAILURE;
+    if (!lock.held() || !bindery_index_ready(server)) return NWE_FAILURE;
     Json record, member_record;
     if (!load_object(server, name, type, record)) return NWE_NO_SUCH_OBJECT;
     if (!load_object(server, member, member_type, member_record)) return NWE_NO_SUCH_OBJECT;
+    uint32_t member_id = 0;
+    if (!checked_id(server, record_path(server, member, member_type), member_record, member_id)) return NWE_FAILURE;
     std::string key = upper(property);
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
     Json& prop = record["properties"][key];
     if (!prop.value("set", false)) return NWE_PROPERTY_NOT_SET;
-    std::string id = member_record.value("id", "");
+    std::string id = id_text(member_id);
     for (const auto& m : prop["members"])
-        if (m == id) return NWE_MEMBER_ALREADY_EXISTS;
+        if (id_value(m) == member_id) return NWE_MEMBER_ALREADY_EXISTS;
     prop["members"].push_back(id);
     return store_write_json(record_path(server, name, type), record) ? 0 : NWE_FAILURE;
 }
@@ -238,12 +265,15 @@ uint16_t bindery_add_member(const std::string& server, const std::string& name, 
 uint32_t bindery_login_id(const std::string& server) {
     std::string name = login_name();
     Json record;
-    if (load_object(server, name, 1, record)) return id_value(record["id"]);
+    uint32_t id = 0;
+    if (load_object(server, name, 1, record))
+        return bindery_index_ready(server) && checked_id(server, record_path(server, name, 1), record, id) ? id : 0;
     Json workstation;
     Dn user;
     ObjectRecord nds;
-    if (workstation_load(workstation) && dn_parse_full(workstation.value("user", ""), user) && object_load(user, nds) == 0)
-        return id_value(nds.json["id"]);
+    if (workstation_load(workstation) && dn_parse_full(workstation.value("user", ""), user) && object_load(user, nds) == 0 &&
+        object_id_checked(nds, id) == 0)
+        return id;
     return 0;
 }
 
@@ -262,13 +292,12 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
     if (!bindery_index_ready(server)) return NWE_FAILURE;
     uint32_t id = 0;
     for (; bindery_index_next(server, lowest, id); lowest = uint64_t{id} + 1) {
-        std::string path;
-        uint16_t type = 0;
-        if (!bindery_index_get(server, id, path) || !type_of_path(path, type)) continue;
-        if (wanted != 0xFFFF && type != wanted) continue;
         BinderyObject object;
         Json record;
-        if (!indexed_object(server, id, object, record)) continue;
+        uint16_t rc = indexed_object(server, id, object, record);
+        if (rc == NWE_NO_SUCH_OBJECT) continue;
+        // A damaged entry or record ends the scan: a scan without the object would look complete.
+        if (rc != 0) return rc;
         if (wanted != 0xFFFF && object.type != wanted) continue;
         if (!match_wild(searchName, object.name.c_str())) continue;
         // Objects above the connection's read level are not shown.

@@ -60,6 +60,15 @@ std::vector<uint32_t> numbers_in(const std::string& dir, size_t digits, uint32_t
 
 std::string index_dir(const std::string& server) { return server_dir(server) + "/ids"; }
 
+// The index directories of every server's bindery.
+std::vector<std::string> all_index_dirs() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(store_path("bindery"), ec), end; !ec && it != end; it.increment(ec))
+        out.push_back("bindery/" + it->path().filename().string() + "/ids");
+    return out;
+}
+
 }  // namespace
 
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path) {
@@ -67,14 +76,42 @@ bool bindery_index_set(const std::string& server, uint32_t id, const std::string
     return nwhost::write_file_atomic(store_path(entry_path(index_dir(server), id)), below + "\n");
 }
 
-bool bindery_index_get(const std::string& server, uint32_t id, std::string& record_path) {
-    std::string text;
-    if (!nwhost::read_record(store_path(entry_path(index_dir(server), id)), text)) return false;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    // A path below the server's directory, and no further.
-    if (text.empty() || text.find("..") != std::string::npos || text[0] == '/') return false;
-    record_path = server_dir(server) + "/" + text;
+std::string bindery_index_entry(const std::string& server, uint32_t id) {
+    return entry_path(index_dir(server), id);
+}
+
+namespace {
+
+// What writers put in an entry: "<type, 4 hex digits>/<key>.json" (keys
+// hold no '.', '/' or backslash, so the path stays in the server's directory).
+bool is_record_path(const std::string& text) {
+    uint32_t type = 0;
+    if (text.size() < 11 || text[4] != '/' || !parse_hex_name(text.substr(0, 4), 4, type)) return false;
+    if (text.compare(text.size() - 5, 5, ".json") != 0) return false;
+    for (size_t i = 5; i + 5 < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F || c == '.' || c == '/' || c == '\\') return false;
+    }
     return true;
+}
+
+}  // namespace
+
+IndexEntry bindery_index_get(const std::string& server, uint32_t id, std::string& record_path) {
+    std::string entry = bindery_index_entry(server, id);
+    std::string text;
+    if (!nwhost::read_record(store_path(entry), text)) {
+        if (errno == ENOENT) return IndexEntry::Missing;
+        if (errno == EISDIR) store_report_damaged(entry, "a directory stands where the record should be");
+        return IndexEntry::Damaged;
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!is_record_path(text)) {
+        store_report_damaged(entry, "not a record path of the server (\"0001/NAME.json\")");
+        return IndexEntry::Damaged;
+    }
+    record_path = server_dir(server) + "/" + text;
+    return IndexEntry::Found;
 }
 
 bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id) {
@@ -126,6 +163,44 @@ bool bindery_index_ready(const std::string& server) {
     }
     fs::rename(building, index, ec);
     return !ec;
+}
+
+}  // namespace nwsim
+
+namespace nwsim {
+
+bool bindery_index_any_in(uint32_t from, uint32_t to) {
+    if (from >= to) return false;
+    for (const auto& index : all_index_dirs())
+        // The range lies in at most two leaves: one listing each.
+        for (uint32_t leaf : {from >> 8, (to - 1) >> 8}) {
+            for (uint32_t id : numbers_in(leaf_dir(index, leaf << 8), 8, from))
+                if ((id >> 8) == leaf && id < to) return true;
+            if ((from >> 8) == ((to - 1) >> 8)) break;
+        }
+    return false;
+}
+
+uint32_t bindery_index_highest() {
+    uint32_t highest = 0;
+    for (const auto& index : all_index_dirs()) {
+        // From the highest directory down to the first that holds an entry.
+        std::vector<uint32_t> tops = numbers_in(index, 4, 0);
+        bool found = false;
+        for (auto top = tops.rbegin(); !found && top != tops.rend(); ++top) {
+            std::vector<uint32_t> middles = numbers_in(top_dir(index, *top), 2, 0);
+            for (auto middle = middles.rbegin(); !found && middle != middles.rend(); ++middle) {
+                uint32_t prefix = *top << 16 | *middle << 8;
+                std::vector<uint32_t> ids = numbers_in(top_dir(index, *top) + "/" + hex_text(*middle, 2), 8, prefix);
+                for (auto id = ids.rbegin(); !found && id != ids.rend(); ++id)
+                    if ((*id >> 8) == (prefix >> 8)) {
+                        highest = std::max(highest, *id);
+                        found = true;
+                    }
+            }
+        }
+    }
+    return highest;
 }
 
 }  // namespace nwsim

@@ -3,9 +3,10 @@
 // object costs, however large the bindery. Entries live in
 // "bindery/<server>/ids/<ID's top 4 hex digits>/<next 2>/<8 hex digits>",
 // each holding the object's record path below the server's directory
-// ("0001/JOE.json"); no directory holds more than 256 entries. The records
-// stay what counts: an entry whose record is missing or carries another ID
-// is left over from a writer that died and is passed over.
+// ("0001/JOE.json"); no directory holds more than 256 entries. An entry
+// whose record is missing is left over from a writer that died (it writes
+// the entry first) and is passed over; one that is no such path, or whose
+// record carries another ID, is damaged.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,18 @@ namespace nwsim {
 bool bindery_index_ready(const std::string& server);
 // Adds an entry (under the store lock, before the record is written).
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
-// The record path (relative to the store) an entry names; false without one.
-bool bindery_index_get(const std::string& server, uint32_t id, std::string& record_path);
+enum class IndexEntry { Found, Missing, Damaged };
+// The record path (relative to the store) an entry names. An entry that
+// cannot be read or is no record path of the server is named on stderr as
+// damaged.
+IndexEntry bindery_index_get(const std::string& server, uint32_t id, std::string& record_path);
+// The entry's path relative to the store, to name it.
+std::string bindery_index_entry(const std::string& server, uint32_t id);
+// Whether the index of any server has an entry for an ID of [from, to)
+// (all servers take their IDs from the one counter; to - from at most 256),
+// and the highest ID there (0: none).
+bool bindery_index_any_in(uint32_t from, uint32_t to);
+uint32_t bindery_index_highest();
 // The lowest ID in the index from `lowest` on; false when there is none.
 bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id);
 

@@ -180,8 +180,9 @@ NWDSCCODE NWDSMapNameToID(NWDSContextHandle handle, NWCONN_HANDLE conn, const ch
     ObjectRecord record;
     int32_t rc = object_load(dn, record);
     if (rc != 0) return rc;
-    uint32_t id = static_cast<uint32_t>(std::strtoul(record.json.value("id", "0").c_str(), nullptr, 16));
-    if (id == 0) return ERR_NO_SUCH_ENTRY;
+    uint32_t id = 0;
+    rc = object_id_checked(record, id);
+    if (rc != 0) return rc;
     *objectID = NWLongSwap(id);
     return 0;
 }
@@ -193,10 +194,8 @@ NWDSCCODE NWDSMapIDToName(NWDSContextHandle handle, NWCONN_HANDLE conn, nuint32 
     if (!context) return ERR_BAD_CONTEXT;
     if (!objectName) return ERR_BUFFER_EMPTY;
     if (!connection_valid(conn)) return ERR_NO_CONNECTION;
-    Dn dn;
-    if (!id_index_get(NWLongSwap(objectID), dn)) return ERR_NO_SUCH_ENTRY;
     ObjectRecord record;
-    int32_t rc = object_load(dn, record);
+    int32_t rc = id_index_find(NWLongSwap(objectID), record);
     if (rc != 0) return rc;
     std::string name = context_format(context, record.dn);
     std::strncpy(objectName, name.c_str(), MAX_DN_BYTES - 1);

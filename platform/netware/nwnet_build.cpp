@@ -353,7 +353,7 @@ std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path
     Dn dn;
     ObjectRecord record;
     if (context_resolve(context, trustee.c_str(), dn) == 0 && object_load(dn, record) == 0) {
-        id = static_cast<uint32_t>(std::strtoul(record.json.value("id", "0").c_str(), nullptr, 16));
+        if (object_id_checked(record, id) != 0) return "the ID of " + trustee + " is damaged";
     } else {
         for (const auto& object : bindery_objects(target.server))
             if (iequals(object.name, trustee)) id = object.id;
@@ -376,11 +376,12 @@ std::string build_bindery_object(NWDSContextHandle ctx, const std::string& serve
         Context* context = context_get(ctx);
         if (context_resolve(context, nds_name.c_str(), dn) != 0 || object_load(dn, record) != 0)
             return "NDS object " + nds_name + " does not exist";
-        uint32_t nds_id = static_cast<uint32_t>(std::strtoul(record.json.value("id", "0").c_str(), nullptr, 16));
+        uint32_t nds_id = 0;
+        if (object_id_checked(record, nds_id) != 0) return "the ID of " + nds_name + " is damaged";
         if (id != 0 && id != nds_id) {
             // The bindery ID given wins: the NDS object takes it.
-            Dn holder;
-            if (id_index_get(id, holder)) return "ID " + std::to_string(id) + " is in use";
+            ObjectRecord holder;
+            if (id_index_find(id, holder) != ERR_NO_SUCH_ENTRY) return "ID " + std::to_string(id) + " is in use";
             if (!store_reserve_id(id) || !id_index_set(id, record.dn)) return "cannot write the ID index";
             nwhost::remove_file(store_path([&] {
                 char hex[24];

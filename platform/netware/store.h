@@ -79,20 +79,31 @@ std::vector<std::string> object_child_keys(const Dn& dn);
 uint32_t object_child_count(const Dn& dn);
 
 // Object IDs: one counter for NDS and bindery objects, and the index
-// "ids/<8 hex digits>" from an ID to the NDS object that carries it.
-// 0 and FFFFFFFF are no object's ID (0 is "none"; FFFFFFFF starts a
-// bindery scan): they are never handed out nor accepted.
+// "ids/<8 hex digits>" from an ID to the NDS object that carries it
+// (object_ids.cpp). 0 and FFFFFFFF are no object's ID (0 is "none";
+// FFFFFFFF starts a bindery scan): they are never handed out nor accepted.
 bool store_id_usable(uint32_t id);
 // An ID as records keep it: 1 to 8 hex digits of a usable ID.
 bool store_parse_id(const std::string& text, uint32_t& id);
-// A new ID; 0 when none can be handed out (counter damaged or spent).
+// A new ID, held by no object; 0 when none can be handed out (counter
+// damaged or spent). A counter behind an ID in use is moved past the
+// highest ID in use.
 uint32_t store_allocate_id();
 // Keeps the counter past an ID given from outside (fixtures).
 bool store_reserve_id(uint32_t id);
 // Drops the block of IDs this process holds (when the network changes).
 void store_forget_ids();
 bool id_index_set(uint32_t id, const Dn& dn);
-bool id_index_get(uint32_t id, Dn& dn);
+// The NDS object an ID's index entry names, when its record carries that
+// ID. An entry whose object was never written (its writer died) is no
+// object; one that is no typed full name, or names a record that carries
+// another ID, is damaged: named on stderr and followed nowhere.
+// 0, ERR_NO_SUCH_ENTRY or ERR_STORE_FAILURE.
+int32_t id_index_find(uint32_t id, ObjectRecord& out);
+// The ID an object's record carries, when the index leads that ID back to
+// the object; a record whose ID the index gives another object is damaged.
+// 0, ERR_NO_SUCH_ENTRY (no ID) or ERR_STORE_FAILURE.
+int32_t object_id_checked(const ObjectRecord& record, uint32_t& id);
 
 // The workstation record ("workstation.json").
 bool workstation_load(Json& out);

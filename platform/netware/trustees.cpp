@@ -31,14 +31,12 @@ void list_location(const VolumePath& target, std::string& dir, std::string& key)
     if (!relative.empty()) dir += "/" + relative;
 }
 
-// The name the trustee ID stands for, for people reading the list. The
-// index names the object as its record does; the record standing in its
-// place shows the object is there (an index entry whose object was never
-// written is no object).
+// The name the trustee ID stands for, for people reading the list: the
+// object the index leads to, when its record carries the ID.
 bool trustee_name(const std::string& server, uint32_t id, std::string& name) {
-    Dn dn;
-    if (id_index_get(id, dn) && nwhost::record_exists(store_path(object_record_path(dn)))) {
-        name = dn_format(dn, true);
+    ObjectRecord record;
+    if (id_index_find(id, record) == 0) {
+        name = dn_format(record.dn, true);
         return true;
     }
     BinderyObject object;
