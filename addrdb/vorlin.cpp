@@ -116,14 +116,19 @@ int main(int argc, char** argv) {
         std::printf("   User %s, synonym %s\n", record.user, record.synonym);
         ++count;
     }
-    if (scan != NWE_NO_SUCH_OBJECT)
-        std::printf("Error scanning the bindery (0x%04X): the database holds the users found before.\n", scan);
+    if (scan != NWE_NO_SUCH_OBJECT) {
+        // A scan cut short (a damaged bindery record, a failing call) found
+        // only some users: the database is left as it was, so that a run
+        // after the mend adds every user once.
+        std::printf("Error scanning the bindery (0x%04X): the database keeps its old records.\n", scan);
+        syndb_close_database(database);
+        return EXIT_SCAN_FAILED;
+    }
 
     syndb_print_found(count);
     int sorted = syndb_sort_database(database);
     syndb_close_database(database);
     if (!sorted) return EXIT_WRITE_OR_SORT;
-    if (scan != NWE_NO_SUCH_OBJECT) return EXIT_SCAN_FAILED;
     std::printf("Synonym Database %s created successfully.\n", argv[1]);
     return 0;
 }

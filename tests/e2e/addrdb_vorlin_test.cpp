@@ -124,37 +124,83 @@ TEST_F(Vorlin, CommandLineRightsAndNetworkFailures) {
     }
 }
 
-TEST_F(Vorlin, ScanFailureKeepsWhatWasFoundAndFails) {
-    network(kUsers);
-    options.env["NWNET_FAULTS"] = "NWScanObject=0x89FF@4";  // after SUPERVISOR, JSMITH and MARY
-    auto r = run("vorlin", {"SYN.DVN"});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.out.find("Error scanning the bindery (0x89FF)"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("successfully"), std::string::npos);
-    EXPECT_EQ(database(), synonym_header(true) + synonym("john.smith", "JSMITH", "SRV1") +
-                              synonym("Mary.Jones", "MARY", "SRV1"));
-}
-
-// IDs 0 and FFFFFFFF are no object's: a record that carries one is damaged
-// and left out, and the scan (which starts again at FFFFFFFF) still ends.
-TEST_F(Vorlin, AUserWithAnIdThatIsNoObjectsIsDamagedAndTheScanEnds) {
-    for (const char* id : {"FFFFFFFF", "FFFFFFFFFFFFFFFFFF", "00000000", "", "1G"}) {
-        network(kUsers);
-        std::string record = dir.file("net/bindery/SRV1/0001/MARY.json");
-        std::string text = testsupport::read_file(record);
-        size_t at = text.find("\"id\": \"");
-        ASSERT_NE(at, std::string::npos) << text;
-        text.insert(at + 7, std::string(id) + "\", \"was\": \"");
-        testsupport::write_file(record, text);
-        auto r = run("vorlin", {"SYN.DVN"});
-        EXPECT_NE(r.err.find("damaged record " + record), std::string::npos) << id << "\n" << r.err;
-        EXPECT_EQ(r.out.find("MARY"), std::string::npos) << id << "\n" << r.out.substr(0, 2000);
-        EXPECT_NE(r.out.find("   User JANE, synonym jane.doe\n"), std::string::npos) << id;
-        EXPECT_EQ(database(), synonym_header(true) + synonym("jane.doe", "JANE", "SRV1") +
-                                  synonym("john.smith", "JSMITH", "SRV1"))
-            << id;
+// A scan cut short, by a damaged bindery record or index entry or by a
+// failing call, found only some users: the build fails with its own exit
+// code and the database keeps its old records (a run after the mend then
+// adds each user once). The damage is named on stderr.
+TEST_F(Vorlin, AScanCutShortLeavesTheDatabaseAsItWas) {
+    struct Case {
+        const char* what;
+        const char* target;   // "record": MARY's record; "entry": her ID index entry; "": none
+        std::string from, to;  // replaced in its text; to "/" makes it a directory
+        const char* faults;
+    } cases[] = {
+        {"a failing scan call", "", "", "", "NWScanObject=0x89FF@3"},  // after SUPERVISOR and JSMITH
+        {"record a directory", "record", "", "/", ""},
+        {"record not JSON", "record", "", "{\"name\": ", ""},
+        {"ID FFFFFFFF", "record", "\"id\": \"", "\"id\": \"FFFFFFFF\", \"was\": \"", ""},
+        {"ID beyond 32 bits", "record", "\"id\": \"", "\"id\": \"FFFFFFFFFFFFFFFFFF\", \"was\": \"", ""},
+        {"ID 0", "record", "\"id\": \"", "\"id\": \"00000000\", \"was\": \"", ""},
+        {"ID empty", "record", "\"id\": \"", "\"id\": \"\", \"was\": \"", ""},
+        {"ID not hex", "record", "\"id\": \"", "\"id\": \"1G\", \"was\": \"", ""},
+        {"ID another user's", "record", "\"id\": \"", "\"id\": \"JSMITH\", \"was\": \"", ""},
+        {"name another user's", "record", "\"name\": \"MARY\"", "\"name\": \"JANE\"", ""},
+        {"type a group's", "record", "\"type\": 1", "\"type\": 2", ""},
+        {"index entry a directory", "entry", "", "/", ""},
+        {"index entry garbage", "entry", "", "zork\n", ""},
+        {"index entry JANE's record", "entry", "", "0001/JANE.json\n", ""},
+    };
+    for (const Case& c : cases) {
         std::filesystem::remove_all(dir.file("net"));
         std::filesystem::remove(dir.file("SYN.DVN"));
+        options.env.erase("NWNET_FAULTS");
+        network(kUsers);
+        ASSERT_EQ(run("vorlin", {"SYN.DVN", "J*"}).exit_code, 0) << c.what;
+        std::string old = database();
+        ASSERT_EQ(old, synonym_header(true) + synonym("jane.doe", "JANE", "SRV1") + synonym("john.smith", "JSMITH", "SRV1"));
+
+        std::string record = dir.file("net/bindery/SRV1/0001/MARY.json");
+        std::string text = testsupport::read_file(record);
+        std::string id = text.substr(text.find("\"id\": \"") + 7, 8);
+        std::string jsmith = testsupport::read_file(dir.file("net/bindery/SRV1/0001/JSMITH.json"));
+        std::string jsmith_id = jsmith.substr(jsmith.find("\"id\": \"") + 7, 8);
+        std::string entry = dir.file("net/bindery/SRV1/ids/" + id.substr(0, 4) + "/" + id.substr(4, 2) + "/" + id);
+        std::string target = std::string(c.target) == "record" ? record : std::string(c.target) == "entry" ? entry : "";
+        if (!target.empty()) {
+            std::string damaged = testsupport::read_file(target);
+            if (c.from.empty()) {
+                damaged = c.to;
+            } else {
+                size_t at = damaged.find(c.from);
+                ASSERT_NE(at, std::string::npos) << c.what << "\n" << damaged;
+                std::string to = c.to;
+                if (to.find("JSMITH") != std::string::npos) to.replace(to.find("JSMITH"), 6, jsmith_id);
+                damaged.replace(at, c.from.size(), to);
+            }
+            std::filesystem::remove(target);
+            if (damaged == "/") std::filesystem::create_directories(target + "/inside");
+            else testsupport::write_file(target, damaged);
+        }
+        if (*c.faults) options.env["NWNET_FAULTS"] = c.faults;
+
+        auto r = run("vorlin", {"SYN.DVN"});
+        EXPECT_EQ(r.exit_code, 2) << c.what << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.out.find("   User JSMITH, synonym john.smith\n"
+                               "Error scanning the bindery (0x89FF): the database keeps its old records.\n") !=
+                    std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("MARY"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("merge-sorting"), std::string::npos) << c.what;
+        EXPECT_EQ(r.out.find("successfully"), std::string::npos) << c.what;
+        if (!target.empty()) {
+            // The record the damage is in: the entry, or the record it leads to.
+            bool named = r.err.find("NWNET: damaged record " + target + ": ") != std::string::npos ||
+                         r.err.find("NWNET: damaged record " + entry + ": ") != std::string::npos;
+            EXPECT_TRUE(named) << c.what << "\n" << r.err;
+        }
+        EXPECT_EQ(database(), old) << c.what;
+        EXPECT_TRUE(work_files().empty()) << c.what;
+        EXPECT_TRUE(tmp_empty()) << c.what;
     }
 }
 
