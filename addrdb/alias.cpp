@@ -86,3 +86,16 @@ int alias_convert_source(FILE* source, int out) {
     }
     return 1;
 }
+
+int64_t alias_count_records(FILE* source) {
+    char line[ALIAS_LINE_PIECE + 1];
+    int64_t count = 0;
+    while (std::fgets(line, sizeof line, source)) {
+        AliasRecord record;
+        if (alias_parse_line(line, &record) == ALIAS_LINE_RECORD) ++count;
+    }
+    const bool read_whole = !std::ferror(source);
+    std::clearerr(source);
+    if (!read_whole || std::fseek(source, 0, SEEK_SET) != 0) return -1;
+    return count;
+}

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "addrdb/file_checks.h"
+
 constexpr uint16_t ALIAS_HEADER_SIZE = 128;
 constexpr uint16_t ALIAS_RECORD_SIZE = 360;
 constexpr std::size_t ALIAS_FIELD_SIZE = 180;
@@ -20,6 +22,10 @@ constexpr char ALIAS_HEADER_TEXT[] = "v1.0 Dorvane Alias File.\r\n\x1a";
 constexpr std::size_t ALIAS_HEADER_TEXT_LENGTH = sizeof ALIAS_HEADER_TEXT - 1;
 // A source line arrives in pieces of at most this many characters.
 constexpr int ALIAS_LINE_PIECE = 511;
+// The most records one alias file holds (2 GB); a record takes at least
+// three bytes of source ("==" and the line end, the last line none).
+constexpr int64_t ALIAS_MAX_RECORDS = addrdb_max_records(ALIAS_HEADER_SIZE, ALIAS_RECORD_SIZE);
+constexpr int ALIAS_LEAST_SOURCE_PER_RECORD = 3;
 
 struct AliasRecord {
     char alias[ALIAS_FIELD_SIZE];  // at most 179 characters, NUL-terminated, zero-filled
@@ -50,3 +56,8 @@ AliasLineKind alias_parse_line(char* line, AliasRecord* record);
 // handle `out`, reporting malformed lines. 1 at the end of the source, 0
 // after a failed write (reported).
 int alias_convert_source(FILE* source, int out);
+
+// Reads the source to its end, counting the records alias_convert_source
+// would write from it, and goes back to its start; -1 when it cannot be
+// read or cannot go back.
+int64_t alias_count_records(FILE* source);

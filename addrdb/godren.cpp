@@ -6,6 +6,7 @@
 
 #include "addrdb/alias.h"
 #include "addrdb/beside.h"
+#include "addrdb/file_checks.h"
 #include "addrdb/msort.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_share.h"
@@ -32,6 +33,16 @@ bool target_writable(const char* target) {
     return true;
 }
 
+// The records of a source that could give more than an alias file holds,
+// counted before anything is written, so that a run that must fail says so
+// at once and not after converting and sorting it all; 0 for a source too
+// short for that. -1 when the source cannot be read through and again.
+int64_t records_to_check(FILE* source) {
+    const int64_t length = dos_stream_length(source);
+    if (length >= 0 && (length + 1) / ALIAS_LEAST_SOURCE_PER_RECORD <= ALIAS_MAX_RECORDS) return 0;
+    return alias_count_records(source);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,15 +56,28 @@ int main(int argc, char** argv) {
         std::printf("Error opening source file '%s'.\n", argv[1]);
         return EXIT_CANNOT_OPEN;
     }
-    if (dos_same_file(argv[1], argv[2])) {
-        std::printf("Error: the alias file '%s' would replace the source file.\n", argv[2]);
+    if (addrdb_output_is_source(argv[1], argv[2], "alias file")) {
         std::fclose(source);
         return EXIT_CANNOT_OPEN;
     }
-    addrdb_clear_dead_work(argv[2]);
+    const int64_t records = records_to_check(source);
+    if (records < 0) {
+        std::printf("Error opening source file '%s'.\n", argv[1]);
+        std::fclose(source);
+        return EXIT_CANNOT_OPEN;
+    }
+    if (!addrdb_records_fit(0, records, ALIAS_MAX_RECORDS, argv[2], "an alias file", "nothing was written to it.")) {
+        std::fclose(source);
+        return EXIT_WRITE_OR_SORT;
+    }
+    // An alias file kept behind a link is the file the link names: the new
+    // one is built beside it and takes its place, and the link stays.
+    std::string target;
+    const bool reachable = dos_link_target(argv[2], target) == 0;
+    if (reachable) addrdb_clear_dead_work(target);
     std::string work_name;
     int work_token = -1;
-    int out = target_writable(argv[2]) ? addrdb_create_beside(argv[2], work_name, work_token) : -1;
+    int out = reachable && target_writable(target.c_str()) ? addrdb_create_beside(target, work_name, work_token) : -1;
     if (out < 0) {
         std::printf("Error opening output file '%s'.\n", argv[2]);
         std::fclose(source);
@@ -68,7 +92,7 @@ int main(int argc, char** argv) {
     std::fclose(source);
     if (ok && dos_commit(out) != 0) ok = false;
     if (dos_close(out) != 0) ok = false;
-    if (ok && addrdb_replace_with(work_name, work_token, argv[2]) != 0) {
+    if (ok && addrdb_replace_with(work_name, work_token, target.c_str()) != 0) {
         std::printf("Error writing to output file.\n");
         ok = false;
     }

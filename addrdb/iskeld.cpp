@@ -2,6 +2,7 @@
 // database, creating it or appending to it, then sorts it.
 #include <cstdio>
 
+#include "addrdb/file_checks.h"
 #include "addrdb/syndb.h"
 #include "addrdb/syndb_import.h"
 #include "platform/dos/dos.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     if (!source) {
         std::printf("Error opening source file '%s'.\n", argv[1]);
         return EXIT_SOURCE;
+    }
+    // The database read as its own text list would be called malformed
+    // line by line, and then replaced.
+    if (addrdb_output_is_source(argv[1], argv[2], "synonym database")) {
+        std::fclose(source);
+        return EXIT_DATABASE;
     }
     int database = -1;
     if (syndb_open_database(argv[2], "Dorvane", SYNDB_HEADER_TEXT, &database) != SYNDB_OPENED) {

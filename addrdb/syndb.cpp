@@ -39,7 +39,8 @@ namespace {
 // sort merges both into a second work file that then replaces the database,
 // so the database holds either its old records or the complete sorted set.
 struct SyndbBuild {
-    std::string name;
+    std::string name;     // the database file (past a link that named it)
+    std::string shown;    // the name the user gave
     int database = -1;
     std::string added_name;
     int added = -1;
@@ -111,10 +112,10 @@ Created create_database(const char* name, const char* header_text) {
 // Locks the database for the build, waiting for another builder that holds
 // it. 1 locked and still the file of that name, 0 replaced meanwhile (open
 // again), -1 failed.
-int lock_database(int handle, const char* name) {
+int lock_database(int handle, const char* name, const char* shown) {
     if (dos_lock(handle, 0) != 0) {
         if (dos_last_error() != DOS_ERR_LOCK_VIOLATION) return -1;
-        std::printf("Waiting for another program to finish with '%s'...\n", name);
+        std::printf("Waiting for another program to finish with '%s'...\n", shown);
         std::fflush(stdout);
         if (dos_lock(handle, 1) != 0) return -1;
     }
@@ -123,18 +124,23 @@ int lock_database(int handle, const char* name) {
 
 }  // namespace
 
-SyndbOpenResult syndb_open_database(const char* name, const char* product, const char* header_text,
+SyndbOpenResult syndb_open_database(const char* shown, const char* product, const char* header_text,
                                     int* handle) {
     *handle = -1;
+    // A database kept behind a link is the file the link names: it is
+    // locked, built beside and replaced, and the link stays.
+    std::string target;
+    if (dos_link_target(shown, target) != 0) return open_failed(-1);
+    const char* name = target.c_str();
     bool told = false;
     for (int attempt = 0; attempt < 10; ++attempt) {
         DosFileInfo info;
         if (dos_stat(name, &info) != 0) {
-            if (!told) std::printf("\nCreating %s Synonym Database '%s'...\n", product, name);
+            if (!told) std::printf("\nCreating %s Synonym Database '%s'...\n", product, shown);
             told = true;
             if (create_database(name, header_text) == Created::Failed) return open_failed(-1);
         } else if (!told) {
-            std::printf("\nAppending to file '%s'...\n", name);
+            std::printf("\nAppending to file '%s'...\n", shown);
             told = true;
         }
         int h = dos_open(name, DOS_OPEN_READWRITE);
@@ -142,19 +148,19 @@ SyndbOpenResult syndb_open_database(const char* name, const char* product, const
             if (dos_last_error() == DOS_ERR_FILE_NOT_FOUND) continue;  // replaced while we looked
             return open_failed(h);
         }
-        int locked = lock_database(h, name);
+        int locked = lock_database(h, name, shown);
         if (locked < 0) return open_failed(h);
         if (locked == 0) {
             dos_close(h);
             continue;
         }
-        if (!within_size_limit(h, name)) {
+        if (!within_size_limit(h, shown)) {
             dos_close(h);
             return SYNDB_TOO_LARGE;
         }
-        if (!check_database(h, name)) {
+        if (!check_database(h, shown)) {
             dos_close(h);
-            std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", name);
+            std::printf("Error: '%s' is not a synonym database; nothing was added to it.\n", shown);
             return SYNDB_NOT_DATABASE;
         }
         // Under the lock no other builder writes beside this database: what
@@ -162,6 +168,7 @@ SyndbOpenResult syndb_open_database(const char* name, const char* product, const
         addrdb_clear_dead_work(name);
         g_build = SyndbBuild{};
         g_build.name = name;
+        g_build.shown = shown;
         g_build.database = h;
         g_build.added = addrdb_create_beside(name, g_build.added_name, g_build.added_token);
         if (g_build.added < 0) {
@@ -205,11 +212,8 @@ bool sort_into_place() {
 bool merged_size_fits() {
     const int64_t old_records = (dos_handle_length(g_build.database) - SYNDB_HEADER_SIZE) / SYNDB_RECORD_SIZE;
     const int64_t new_records = dos_handle_length(g_build.added) / SYNDB_RECORD_SIZE;
-    if (old_records + new_records <= SYNDB_MAX_RECORDS) return true;
-    std::printf("Error: with %lld new records '%s' would hold more than a synonym database can (at most %lld "
-                "records, 2 GB); nothing was added to it.\n",
-                static_cast<long long>(new_records), g_build.name.c_str(), static_cast<long long>(SYNDB_MAX_RECORDS));
-    return false;
+    return addrdb_records_fit(old_records, new_records, SYNDB_MAX_RECORDS, g_build.shown.c_str(), "a synonym database",
+                              "nothing was added to it.");
 }
 
 }  // namespace

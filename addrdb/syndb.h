@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "addrdb/file_checks.h"
+
 constexpr uint16_t SYNDB_HEADER_SIZE = 128;
 constexpr uint16_t SYNDB_RECORD_SIZE = 160;
 constexpr std::size_t SYNDB_SYNONYM_SIZE = 60;
@@ -23,8 +25,8 @@ constexpr std::size_t SYNDB_LONG_USER_MAX = 96;
 
 // The largest database: every offset in it fits the signed 32-bit offsets
 // of the DOS file services, 13,421,771 whole records after the header.
-constexpr int64_t SYNDB_MAX_FILE_SIZE = 2147483647;
-constexpr int64_t SYNDB_MAX_RECORDS = (SYNDB_MAX_FILE_SIZE - SYNDB_HEADER_SIZE) / SYNDB_RECORD_SIZE;
+constexpr int64_t SYNDB_MAX_FILE_SIZE = ADDRDB_MAX_FILE_SIZE;
+constexpr int64_t SYNDB_MAX_RECORDS = addrdb_max_records(SYNDB_HEADER_SIZE, SYNDB_RECORD_SIZE);
 
 // Header texts (fixed: readers and other builders know the files by them).
 constexpr char SYNDB_HEADER_TEXT[] = "Dorvane Synonym Database\n\x1a";        // 26 bytes
@@ -60,7 +62,9 @@ enum SyndbOpenResult {
 // build; a second builder waits, saying so. A file that does not begin with
 // one of the two synonym header texts is refused. The database itself is
 // not written: *handle is a work file beside it that takes this run's
-// records, written at its position, until the sort.
+// records, written at its position, until the sort. A name that is a link
+// stands for the file it names: that file is the database, and the link
+// stays.
 SyndbOpenResult syndb_open_database(const char* name, const char* product, const char* header_text,
                                     int* handle);
 

@@ -67,6 +67,22 @@ bool mbox_name_exists(const char* path) {
 bool mbox_is_file(const char* path) { return fsys_path_kind(path) == FSYS_KIND_FILE; }
 #endif
 
+// Makes the mailbox directory: 1 made, 0 there already, -1 failed. Two runs
+// over one container may make the same mailbox at once: a make that fails
+// because the other run made the directory since the look finds it there.
+// A file of that name is no mailbox directory.
+int mbox_make_dir(const char* path) {
+    if (mbox_name_exists(path)) return 0;
+    if (dos_mkdir(path) == 0) return 1;
+#ifdef MBOX_BUILD_ORNELL
+    DosFileInfo info;
+    const bool made_meanwhile = dos_stat(path, &info) == 0 && (info.attrib & DOS_ATTR_DIRECTORY) != 0;
+#else
+    const bool made_meanwhile = fsys_path_kind(path) == FSYS_KIND_DIRECTORY;
+#endif
+    return made_meanwhile ? 0 : -1;
+}
+
 // dir without one trailing '\' or '/', then sep and name, into an area of
 // MBOX_PATH_SIZE bytes. False when it does not fit.
 bool mbox_join(char* out, const char* dir, char sep, const char* name) {
@@ -212,9 +228,10 @@ int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* u
     }
 
     // Step 2: the mailbox directory.
-    if (mbox_name_exists(dos_path)) {
+    const int made = mbox_make_dir(dos_path);
+    if (made == 0) {
         mbox_print("  * Mailbox directory already exists\n");
-    } else if (dos_mkdir(dos_path) == 0) {
+    } else if (made == 1) {
         mbox_print("  * Mailbox directory created\n");
     } else {
         mbox_print("  - Failed creating mailbox directory\n");

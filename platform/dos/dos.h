@@ -167,6 +167,13 @@ int dos_rename(const char* old_path, const char* new_path);
 int dos_replace(const char* old_path, const char* new_path);
 // 1 when both paths name one existing file (by identity, not by name).
 int dos_same_file(const char* a, const char* b);
+// The path to write when a file is replaced by renaming another over it:
+// for a host path whose last name is a symbolic link (or several in a
+// row), the path of the file the links name, so that the new file takes
+// that file's place and the link stays; else path itself (on a volume a
+// link is refused by every call anyway). -1 with the DOS error when the
+// links go round in a loop or lead to a path that is no host path.
+int dos_link_target(const char* path, std::string& out);
 
 // ---- Find first / next -------------------------------------------------------
 constexpr int DOS_NAME_MAX = 260;
@@ -237,8 +244,12 @@ std::string dos_current_dir();
 // DOSFS_FAULTS="write:2:29,open:1:5" sets the same at the first call. The
 // error DOS_FAULT_KILL ("kill" in the text) kills the process at that call
 // instead, DOS_FAULT_TERM ("term") sends it the terminate signal.
+// DOS_FAULT_RACE ("race", dos_mkdir only) has another program make the
+// directory in the moment between the call's look and its make, which then
+// fails as making an existing name does.
 constexpr int DOS_FAULT_KILL = -9;
 constexpr int DOS_FAULT_TERM = -15;
+constexpr int DOS_FAULT_RACE = -16;
 enum class DosCall { Open, Read, Write, Close, Mkdir, Rmdir, Unlink, Rename, Find, Stat, Count };
 void dos_fault_set(DosCall call, int nth, int dos_error);
 void dos_fault_clear();

@@ -15,6 +15,7 @@ namespace {
 
 // Each thread has its own last error, as each caller asks about its own call.
 thread_local int g_last_error = DOS_ERR_NONE;
+thread_local bool g_race_due = false;
 
 struct Fault {
     bool active = false;
@@ -70,13 +71,14 @@ int dos_fault_from_text(const char* text) {
         if (nth_text.empty() || error_text.empty() ||
             nth_text.find_first_not_of("0123456789") != std::string::npos ||
             (error_text.find_first_not_of("0123456789") != std::string::npos && error_text != "kill" &&
-             error_text != "term") ||
+             error_text != "term" && error_text != "race") ||
             nth_text.size() > 9 || error_text.size() > 9)
             continue;
         int nth = std::atoi(nth_text.c_str());
         int error = std::atoi(error_text.c_str());
         if (error_text == "kill") error = DOS_FAULT_KILL;
         if (error_text == "term") error = DOS_FAULT_TERM;
+        if (error_text == "race") error = DOS_FAULT_RACE;
         for (int i = 0; i < static_cast<int>(DosCall::Count); ++i) {
             if (name == kCallNames[i] && error != 0) {
                 dos_fault_set(static_cast<DosCall>(i), nth, error);
@@ -112,8 +114,18 @@ bool dos_fault_hit(DosCall call) {
         std::_Exit(137);
     }
     if (error == DOS_FAULT_TERM) std::raise(SIGTERM);  // an interrupt at this very call
+    if (error == DOS_FAULT_RACE) {  // the call goes on: another program is about to win it
+        g_race_due = call == DosCall::Mkdir;
+        return false;
+    }
     g_last_error = error;
     return true;
+}
+
+bool dos_fault_race_due() {
+    const bool due = g_race_due;
+    g_race_due = false;
+    return due;
 }
 
 int dos_error_from_errno(int err) {

@@ -6,5 +6,9 @@
 
 // True (with the DOS error set) when an injected fault makes this call fail.
 bool dos_fault_hit(DosCall call);
+// True once after dos_fault_hit met an injected race (DOS_FAULT_RACE) on
+// this thread: the call then does, as the other program, what it was about
+// to do, and goes on to do it itself.
+bool dos_fault_race_due();
 // The DOS error code for a host errno value.
 int dos_error_from_errno(int err);

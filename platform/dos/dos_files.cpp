@@ -203,15 +203,20 @@ int dos_set_attributes(const char* path, uint8_t attrib) {
 
 int dos_mkdir(const char* path) {
     if (dos_fault_hit(DosCall::Mkdir)) return -1;
+    const bool race = dos_fault_race_due();
     // The listing finds the name in any case: one there, link or not, is
     // not made again.
     doshost::Place place;
     if (!doshost::resolve_place(path, doshost::Look::Listing, place)) return -1;
-    if (!place.on_volume) return doshost::make_dir(place.host) ? 0 : -1;
+    if (!place.on_volume) {
+        if (race) doshost::make_dir(place.host);
+        return doshost::make_dir(place.host) ? 0 : -1;
+    }
     if (place.seen == doshost::Seen::Present) {   // DOS: making an existing name is access denied
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;
     }
+    if (race) doshost::make_dir_in(*place.dir, place.name);
     return doshost::make_dir_in(*place.dir, place.name) ? 0 : -1;
 }
 
@@ -268,6 +273,26 @@ int dos_same_file(const char* a, const char* b) {
     std::string ha, hb;
     if (!dos_resolve(a, ha) || !dos_resolve(b, hb)) return 0;
     return doshost::same_file(ha, hb) == 1 ? 1 : 0;
+}
+
+int dos_link_target(const char* path, std::string& out) {
+    DosParsedPath parsed;
+    if (!dos_parse_path(path, parsed)) return -1;
+    out = path;
+    if (parsed.kind != DosPathKind::Host) return 0;
+    const std::string host = doshost::host_form(parsed.host);
+    std::string target;
+    if (!doshost::link_target(host, target)) return -1;
+    if (target == host) return 0;
+    // The target is a host path; read as a DOS path text it must stay one
+    // (a name with a colon would read as a drive or a volume).
+    DosParsedPath reread;
+    if (!dos_parse_path(target.c_str(), reread) || reread.kind != DosPathKind::Host) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
+    out = target;
+    return 0;
 }
 
 bool doshost::fopen_target(const char* path, const char* mode, std::string& host) {

@@ -42,6 +42,11 @@ bool stat_path(const std::string& path, Entry& out);
 // would follow), whether or not what it names exists.
 bool is_link(const std::string& path);
 bool is_directory(const std::string& path);
+// The path of the file that path names through the symbolic links at its
+// end (however many in a row; a link's relative target counts from the
+// link's directory): path itself when it is no link or not there. false
+// with the DOS error when the links go round in a loop or cannot be read.
+bool link_target(const std::string& path, std::string& out);
 // Every entry of a directory except "." and ".." and names that begin with
 // '.', which the host keeps for itself.
 bool list_dir(const std::string& dir, std::vector<Entry>& out);

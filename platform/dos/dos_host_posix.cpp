@@ -64,6 +64,28 @@ bool is_link(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool link_target(const std::string& path, std::string& out) {
+    constexpr int kMostLinks = 40;   // as many as the host follows before it gives up
+    out = path;
+    for (int links = 0; links < kMostLinks; ++links) {
+        struct stat st;
+        if (::lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char target[4096];
+        ssize_t n = ::readlink(out.c_str(), target, sizeof target);
+        if (n < 0) return fail_errno();
+        if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
+            errno = ENAMETOOLONG;
+            return fail_errno();
+        }
+        std::string next(target, static_cast<size_t>(n));
+        const size_t slash = out.find_last_of('/');
+        if (next[0] != '/' && slash != std::string::npos) next = out.substr(0, slash + 1) + next;
+        out = next;
+    }
+    errno = ELOOP;
+    return fail_errno();
+}
+
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

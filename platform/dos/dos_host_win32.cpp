@@ -144,6 +144,16 @@ static bool is_file_link(const std::string& path) {
     return is_file_link(dir, path.substr(slash + 1), path, reached_dir);
 }
 
+// Windows follows the links itself: a link that leads to a file gives that
+// file's final path; one that leads nowhere stays as it is.
+bool link_target(const std::string& path, std::string& out) {
+    out = path;
+    if (!is_link(path)) return true;
+    const std::string reached = final_path(path);
+    if (!reached.empty()) out = without_long_prefix(reached);
+    return true;
+}
+
 bool is_link(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;

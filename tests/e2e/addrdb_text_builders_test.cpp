@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "test_support.h"
@@ -387,6 +388,136 @@ TEST_F(Iskeld, RunFilesGoToTmpThenTempThenTheCurrentDirectory) {
         EXPECT_TRUE(tmp_empty());
         EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"SYN.DVN", "SYN.TXT", "tmp"}));
     }
+}
+
+// An alias file can hold no more records than 32-bit offsets reach: a
+// source that would give more is refused before anything is written or
+// sorted, and the old alias file stays. A long source that fits (here
+// mostly a sparse run of zero bytes, no lines) is counted and converted whole.
+TEST_F(Godren, SourceOfMoreRecordsThanAnAliasFileHoldsIsRefusedUpFront) {
+    const std::string old = alias_file({{"old", "entry"}});
+    write_file(dir.file("ALIAS.DAT"), old);
+    std::string source;
+    const int64_t most = (2147483647 - 128) / 360;
+    source.reserve(static_cast<size_t>(most + 1) * 3);
+    for (int64_t i = 0; i <= most; ++i) source += "==\n";
+    write_file(dir.file("A.TXT"), source);
+    source.clear();
+    auto r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.out, kGodrenBanner + "Error: with 5965232 new records 'ALIAS.DAT' would hold more than an alias file can "
+                                     "(at most 5965231 records, 2 GB); nothing was written to it.\n");
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), old);
+    EXPECT_TRUE(tmp_empty());
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "ALIAS.DAT", "tmp"}));
+
+    write_file(dir.file("A.TXT"), "z == last\na == first\n");
+    std::filesystem::resize_file(dir.file("A.TXT"), static_cast<uintmax_t>(most) * 3 + 512);
+    r = run("godren", {"A.TXT", "ALIAS.DAT"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(read_file(dir.file("ALIAS.DAT")), alias_file({{"a", "first"}, {"z", "last"}}));
+}
+
+// A builder's output that is its input file itself, under any name, is
+// refused before anything is read or written: iskeld would read its
+// database as a text list, and either would replace what it reads.
+TEST_F(Builder, OutputThatIsTheSourceItselfIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.file("sub"));
+    const std::string database = synonym_header() + synonym("a", "A");
+    write_file(dir.file("S.DAT"), database);
+    fs::create_symlink("S.DAT", dir.file("L.DAT"));
+    struct Program {
+        const char* name;
+        int exit_code;
+        std::string banner;
+        std::string kind;
+    };
+    const Program programs[] = {{"godren", 2, kGodrenBanner, "alias file"},
+                                {"iskeld", 4, kIskeldBanner, "synonym database"}};
+    const std::pair<std::string, std::string> pairs[] = {
+        {"S.DAT", "S.DAT"}, {"S.DAT", "./S.DAT"}, {"S.DAT", "sub/../S.DAT"}, {"S.DAT", "L.DAT"}, {"L.DAT", "S.DAT"},
+    };
+    for (const Program& p : programs) {
+        for (const auto& [input, output] : pairs) {
+            auto r = run(p.name, {input, output});
+            EXPECT_EQ(r.exit_code, p.exit_code) << p.name << " " << input << " " << output;
+            EXPECT_EQ(r.out, p.banner + "Error: the " + p.kind + " '" + output + "' would replace the source file.\n")
+                << p.name << " " << input << " " << output;
+            EXPECT_EQ(read_file(dir.file("S.DAT")), database);
+            EXPECT_TRUE(fs::is_symlink(dir.file("L.DAT")));
+            EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"L.DAT", "S.DAT", "sub", "tmp"}));
+        }
+    }
+}
+
+// A file kept behind a symbolic link is the one the builders update: the
+// new file is made beside the file the link names and takes its place, and
+// the link stays. Each case is compared with the same run on a plain file.
+TEST_F(Builder, FileBehindALinkIsUpdatedAndTheLinkKept) {
+    namespace fs = std::filesystem;
+    write_file(dir.file("A.TXT"), "b == B\na == A\n");
+    struct Program {
+        const char* name;
+        std::string old;
+    };
+    const Program programs[] = {{"godren", alias_file({{"old", "entry"}})},
+                                {"iskeld", synonym_header() + synonym("old", "O")}};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names; made in order
+        std::string given;    // the name the builder is given
+        std::string file;     // the file the links lead to
+        bool exists;          // the file is there before the run
+    };
+    const Case cases[] = {
+        {"beside", {{"L.DAT", "S.DAT"}}, "L.DAT", "S.DAT", true},
+        {"elsewhere", {{"L.DAT", dir.file("real/S.DAT")}}, "L.DAT", "real/S.DAT", true},
+        {"from the link's directory", {{"real/L.DAT", "S.DAT"}}, "real/L.DAT", "real/S.DAT", true},
+        {"chain", {{"L.DAT", "M.DAT"}, {"M.DAT", "real/S.DAT"}}, "L.DAT", "real/S.DAT", true},
+        {"to nothing yet", {{"L.DAT", "real/NEW.DAT"}}, "L.DAT", "real/NEW.DAT", false},
+    };
+    for (const Program& p : programs) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(p.name) + ": " + c.what;
+            fs::create_directory(dir.file("real"));
+            if (c.exists) write_file(dir.file(c.file), p.old);
+            for (const auto& [link, target] : c.links) fs::create_symlink(target, dir.file(link));
+            if (c.exists) write_file(dir.file("REF.DAT"), p.old);
+            ASSERT_EQ(run(p.name, {"A.TXT", "REF.DAT"}).exit_code, 0) << label;
+
+            auto r = run(p.name, {"A.TXT", c.given});
+            EXPECT_EQ(r.exit_code, 0) << label << "\n" << r.out;
+            EXPECT_EQ(read_file(dir.file(c.file)), read_file(dir.file("REF.DAT"))) << label;
+            for (const auto& [link, target] : c.links) {
+                std::error_code error;
+                EXPECT_EQ(fs::read_symlink(dir.file(link), error).string(), target) << label << " " << link;
+            }
+            for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+                EXPECT_EQ(e.path().filename().string().find(".$"), std::string::npos) << label << " " << e.path();
+            for (const char* name : {"L.DAT", "M.DAT", "S.DAT", "REF.DAT"}) fs::remove(dir.file(name));
+            fs::remove_all(dir.file("real"));
+        }
+    }
+}
+
+// Links that go round in a loop lead to no file: the run fails as for any
+// output that cannot be opened, and the links stay.
+TEST_F(Builder, LinksInALoopAreAnOutputThatCannotBeOpened) {
+    namespace fs = std::filesystem;
+    write_file(dir.file("A.TXT"), "a == A\n");
+    fs::create_symlink("L2.DAT", dir.file("L1.DAT"));
+    fs::create_symlink("L1.DAT", dir.file("L2.DAT"));
+    auto godren = run("godren", {"A.TXT", "L1.DAT"});
+    EXPECT_EQ(godren.exit_code, 2);
+    EXPECT_EQ(godren.out, kGodrenBanner + "Error opening output file 'L1.DAT'.\n");
+    auto iskeld = run("iskeld", {"A.TXT", "L1.DAT"});
+    EXPECT_EQ(iskeld.exit_code, 4);
+    EXPECT_EQ(iskeld.out, kIskeldBanner + "Error opening or creating database file.\n");
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(dir.file("L1.DAT"), error).string(), "L2.DAT");
+    EXPECT_EQ(fs::read_symlink(dir.file("L2.DAT"), error).string(), "L1.DAT");
+    EXPECT_EQ(names_in_dir(), (std::vector<std::string>{"A.TXT", "L1.DAT", "L2.DAT", "tmp"}));
 }
 
 }  // namespace

@@ -362,6 +362,42 @@ TEST(OrnellRuns, UnwritableFeaturesFileStillCountsTheMailbox) {
     EXPECT_EQ(net.dump().find("QZXF.INI"), std::string::npos);
 }
 
+// Two runs over one container may make one mailbox at once: a directory
+// the other run made between this run's look and its make is the mailbox
+// directory; a make that fails with nothing there fails the mailbox.
+TEST(OrnellRuns, MailboxDirectoryMadeMeanwhileByAnotherRunCounts) {
+    struct Case {
+        const char* fault;
+        std::string out;
+        bool made;
+    };
+    const Case cases[] = {
+        {"mkdir:1:race",
+         "\nUser JOE.SALES.ACME in context '[Root]':\n"
+         "  * Mailbox directory already exists\n"
+         "  * Granted [C] rights to '[Root]'\n"
+         "  * Added [Read] ACL on 'Home directory' for '[Root]'\n"
+         "  * Added [Read] ACL on 'Full name' for '[Root]'\n"
+         "  * Added [RF] rights for [Root] to QZXF.INI.\n"
+         "  * Changed user rights for QZXF.INI to [RF].\n"
+         "  Mailbox created and ready for use.\n",
+         true},
+        {"mkdir:1:5",
+         "\nUser JOE.SALES.ACME in context '[Root]':\n"
+         "  - Failed creating mailbox directory\n"
+         "  Mailbox not complete.\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        NwNetwork net(network_fixture());
+        testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
+        auto result = net.run("ornell", {"JOE.SALES.ACME"}, {{"DOSFS_FAULTS", c.fault}});
+        EXPECT_EQ(after_banner(result.out, kBannerEnd), c.out) << c.fault;
+        EXPECT_EQ(result.exit_code, c.made ? 1 : 0) << c.fault;
+        EXPECT_EQ(std::filesystem::exists(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/QZXF.INI")), c.made) << c.fault;
+    }
+}
+
 TEST(OrnellRuns, WithoutTheClient) {
     testsupport::TempDir dir;
     testsupport::RunOptions options;

@@ -481,4 +481,24 @@ TEST_F(DosFiles, FaultTextSyntaxOfTheEnvironmentSetting) {
     EXPECT_EQ(dos_fault_from_text(nullptr), 0);
 }
 
+// An injected race: another program makes the directory between the call's
+// look and its make, which fails as making an existing name does (access
+// denied). Other calls go on.
+TEST_F(DosFiles, InjectedRaceMakesTheDirectoryBeforeTheMakeFails) {
+    EXPECT_EQ(dos_fault_from_text("mkdir:2:race,open:1:race"), 2);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\D1"), 0);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\D2"), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_directory(host("volumes/SRV1/SYS/D2")));
+    int h = dos_open("\\\\SRV1\\SYS\\F1.DAT", DOS_OPEN_WRITE | DOS_OPEN_CREATE);
+    ASSERT_GE(h, 0);
+    dos_close(h);
+    EXPECT_EQ(dos_mkdir("\\\\SRV1\\SYS\\D3"), 0);
+    const std::string host_dir = host("H1");
+    dos_fault_set(DosCall::Mkdir, 1, DOS_FAULT_RACE);
+    EXPECT_EQ(dos_mkdir(host_dir.c_str()), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_directory(host_dir));
+}
+
 }  // namespace

@@ -190,4 +190,36 @@ TEST_F(DosLinks, AMappedDriveOntoALinkIsRefusedAndHostPathsKeepTheirLinks) {
     std::fclose(f);
 }
 
+// A file replaced by renaming another over it is the file a host link
+// names: the link stays. Volume paths are given back as they are (their
+// links are refused by every call).
+TEST_F(DosLinks, LinkTargetOfAHostPathIsTheFileItNames) {
+    const std::string linked = host("volumes/SRV1/SYS/USERS/JOE/MAIL.KTR");
+    std::string out;
+    ASSERT_EQ(dos_link_target(linked.c_str(), out), 0);
+    EXPECT_NE(dos_test_path_key(out), dos_test_path_key(linked));
+    EXPECT_EQ(dos_same_file(out.c_str(), (outside_ + "/SECRET.TXT").c_str()), 1);
+    const std::string plain = host("volumes/SRV1/SYS/USERS/JOE/A.TXT");
+    ASSERT_EQ(dos_link_target(plain.c_str(), out), 0);
+    EXPECT_EQ(out, plain);
+    ASSERT_EQ(dos_link_target("\\\\SRV1\\SYS\\USERS\\JOE\\MAIL.KTR", out), 0);
+    EXPECT_EQ(out, "\\\\SRV1\\SYS\\USERS\\JOE\\MAIL.KTR");
+#ifndef _WIN32  // Windows keeps a link to nothing as it is; loops are POSIX's own
+    ASSERT_EQ(dos_link_target(host("volumes/SRV1/SYS/USERS/JOE/DANGLING.KTR").c_str(), out), 0);
+    EXPECT_EQ(out, outside_ + "/NEW.TXT");
+    // Relative targets count from the link's directory, through a chain.
+    ASSERT_TRUE(make_links({{"NEXT.KTR", host("links/FIRST.KTR")}, {"../outside/SECRET.TXT", host("links/NEXT.KTR")}},
+                           std::string()));
+    ASSERT_EQ(dos_link_target(host("links/FIRST.KTR").c_str(), out), 0);
+    EXPECT_EQ(out, host("links/../outside/SECRET.TXT"));
+    ASSERT_TRUE(make_links({{"LOOP2", host("links/LOOP1")}, {"LOOP1", host("links/LOOP2")}}, std::string()));
+    EXPECT_EQ(dos_link_target(host("links/LOOP1").c_str(), out), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_PATH_NOT_FOUND);
+    // A target that reads as a volume path is no host path to write.
+    ASSERT_TRUE(make_links({{"SRV1/SYS:USERS", host("links/ODD")}}, std::string()));
+    EXPECT_EQ(dos_link_target(host("links/ODD").c_str(), out), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+#endif
+}
+
 }  // namespace
