@@ -28,6 +28,16 @@ void app_pane_convert(const char* text, char* out, size_t out_size);
 uint8_t app_set_message_level(uint8_t level);
 #ifdef _WIN32
 #include <windows.h>
+// The pane's window side (app_pane_windows.cpp), which the program's output
+// routines (program_supply_windows.cpp) write through.
+// Puts a text into the pane with its line ends converted (app_pane_convert),
+// or holds it while a run is on; nothing when there is no pane.
+void app_pane_write(const char* text);
+// Drops the held output, resets the pane's tab stops to the default and
+// empties it.
+void app_pane_empty();
+// Shows the held output, then sets one tab stop (dialog units) on the pane.
+void app_pane_tab_stop(int16_t tab_stop);
 // Caret and view to the start of the pane; the edit control's answer.
 intptr_t app_pane_home();
 // Redirects all output to another edit control (0: nowhere), lifting the

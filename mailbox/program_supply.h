@@ -2,7 +2,8 @@
 // routines of its message pane, two routines of its NDS tree and its
 // settings. The engines declare them here and call them; each program that
 // links the engines defines all of them in one file of its own:
-//   BRASKO.EXE   configurator/program_supply_windows.cpp (the pane, the tree)
+//   BRASKO.EXE   configurator/program_supply_windows.cpp (output into its
+//                message pane, the tree)
 //   the tests    tests/mailbox/recording_pane.cpp (recording stand-ins)
 // Ornell's build of the mailbox maker (MBOX_BUILD_ORNELL) needs none of them:
 // it prints to standard output, and its failure reports go to the routine

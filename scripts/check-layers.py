@@ -7,17 +7,22 @@ addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/)
 
   includes  no source or header includes a header of a higher layer
             ("mailbox/x.h" from core/ fails);
-  symbols   with a build directory: no static library has an undefined
-            symbol that only libraries of a higher layer define (a call that
-            goes up by link). The routines the mailbox engines declare in
-            mailbox/program_supply.h are the one way up by design: each
-            program defines them in a file of its own.
+  symbols   with a build directory: nothing the build links from (a static
+            library, or the objects of an object library or a program) has
+            an undefined symbol that only code of a higher layer defines (a
+            call that goes up by link). Symbols are compared in their mangled
+            form, so that every C++ name counts. The routines the mailbox
+            engines declare in mailbox/program_supply.h are the one way up
+            by design, for the libraries of mailbox/ only (and the programs,
+            which define them, each in a file of its own).
 
 Usage: check-layers.py SOURCE_DIR [BUILD_DIR [NM]]
 Prints each fault and exits 1 when there is one, else prints a summary.
 """
+import concurrent.futures
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -35,6 +40,7 @@ LAYERS = [
     ("bench/", 4),
 ]
 LAYER_NAMES = {0: "platform", 1: "core", 2: "subsystems", 3: "programs", 4: "tests"}
+PROGRAMS = 3
 SUPPLY_HEADER = "mailbox/program_supply.h"
 SOURCE_SUFFIXES = (".cpp", ".h", ".rc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -83,50 +89,127 @@ def supply_names(source_dir):
     return {name for name in names if not name.isupper()}
 
 
-def base_name(symbol):
-    """A demangled symbol's name without its parameters: 'ns::f(int)' -> 'ns::f'."""
-    return symbol.split("(", 1)[0].strip()
+def is_supplied(symbol, names):
+    """Whether a mangled symbol is one of the supply header's names: a global
+    variable keeps its plain name, a free function is _Z<length><name>...."""
+    if symbol in names:
+        return True
+    match = re.match(r"_Z(\d+)", symbol)
+    if not match:
+        return False
+    length = int(match.group(1))
+    return symbol[match.end():match.end() + length] in names
 
 
-def library_symbols(nm, library):
-    """(strongly defined, undefined) demangled symbols of a static library."""
-    result = subprocess.run([nm, "-C", library], capture_output=True, text=True, errors="replace")
+# A line of nm's default output: the value (blank when undefined), the type
+# letter and the mangled name, which holds no blank (a demangled one may).
+NM_LINE = re.compile(r"^[0-9A-Fa-f]*\s+([A-Za-z?-])\s+(\S+)$")
+DEFINED_TYPES = "TDBRG"   # code, data, bss, read-only, small data
+
+
+def unit_symbols(nm, files):
+    """(strongly defined, undefined) mangled symbols of an archive or a set of
+    object files, taken together."""
+    result = subprocess.run([nm, *files], capture_output=True, text=True, errors="replace")
     defined, undefined = set(), set()
     for line in result.stdout.splitlines():
-        parts = line.split(None, 2)
-        if len(parts) == 3 and parts[1] in "TDBRG":   # code, data, bss, read-only, small data
-            defined.add(parts[2])
-        elif len(parts) == 2 and parts[0] == "U":
-            undefined.add(parts[1])
-    return defined, undefined
+        match = NM_LINE.match(line)
+        if not match:
+            continue
+        kind, symbol = match.groups()
+        if kind in DEFINED_TYPES:
+            defined.add(symbol)
+        elif kind == "U":
+            undefined.add(symbol)
+    return defined, undefined - defined
+
+
+def link_units(build_dir):
+    """What the build's libraries and programs are linked from, by layer: each
+    static archive, and the objects of each target that makes none (an object
+    library, a program, a test program), taken together."""
+    units = []
+    for root, dirs, files in os.walk(build_dir):
+        dirs.sort()
+        relative = os.path.relpath(root, build_dir).replace(os.sep, "/") + "/"
+        layer = layer_of(relative)
+        if layer is None:
+            continue
+        for name in sorted(files):
+            if name.endswith(".a"):
+                units.append((os.path.join(root, name), layer, [os.path.join(root, name)]))
+        match = re.search(r"(^|/)CMakeFiles/([^/]+)\.dir/$", relative)
+        if not match:
+            continue
+        target_root = os.path.dirname(os.path.dirname(root))
+        if os.path.exists(os.path.join(target_root, f"lib{match.group(2)}.a")):
+            continue   # its objects are read from its archive
+        objects = []
+        for object_root, object_dirs, object_files in os.walk(root):
+            object_dirs.sort()
+            objects += [os.path.join(object_root, f) for f in sorted(object_files) if f.endswith((".o", ".obj"))]
+        if objects:
+            units.append((root.rstrip(os.sep), layer, objects))
+    return units
+
+
+def demangler(nm):
+    """The c++filt beside nm (a cross toolchain's), else the host's."""
+    directory, name = os.path.split(nm)
+    if name.endswith("nm"):
+        sibling = os.path.join(directory, name[:-2] + "c++filt")
+        found = shutil.which(sibling) if directory else shutil.which(name[:-2] + "c++filt")
+        if found:
+            return found
+    return shutil.which("c++filt")
+
+
+def demangled(nm, symbols):
+    """The readable form of each mangled symbol, for the messages."""
+    symbols = sorted(symbols)
+    tool = demangler(nm)
+    if not symbols or tool is None:
+        return {symbol: symbol for symbol in symbols}
+    result = subprocess.run([tool], input="\n".join(symbols) + "\n", capture_output=True, text=True,
+                            errors="replace")
+    lines = result.stdout.splitlines()
+    if result.returncode != 0 or len(lines) != len(symbols):
+        return {symbol: symbol for symbol in symbols}
+    return dict(zip(symbols, lines))
 
 
 def check_symbols(source_dir, build_dir, nm):
-    libraries = {}
-    for root, dirs, files in os.walk(build_dir):
-        for name in files:
-            if not name.endswith(".a") or not name.startswith("lib"):
-                continue
-            path = os.path.join(root, name)
-            layer = layer_of(os.path.relpath(root, build_dir) + "/")
-            if layer is not None:
-                libraries[path] = (layer, *library_symbols(nm, path))
+    linked = link_units(build_dir)
+    # nm spends most of its time waiting on the disk: a few at once.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        symbols = list(pool.map(lambda unit: unit_symbols(nm, unit[2]), linked))
+    units = [(path, layer, *unit) for (path, layer, _), unit in zip(linked, symbols)]
     definers = {}
-    for path, (layer, defined, _) in libraries.items():
+    for path, layer, defined, _ in units:
         for symbol in defined:
             definers.setdefault(symbol, []).append((layer, path))
-    allowed = supply_names(source_dir)
-    faults = []
-    for path, (layer, _, undefined) in sorted(libraries.items()):
+    # The supply header is the engines' one way up: the libraries of its own
+    # folder may call the names it declares, and so may the programs, whose
+    # supply files define them (natively, where the configurator's is not
+    # built, only the tests' stand-ins do). No other layer may.
+    supplied = supply_names(source_dir)
+    supply_folder = os.path.dirname(SUPPLY_HEADER) + "/"
+    upward = []
+    for path, layer, _, undefined in units:
+        relative = os.path.relpath(path, build_dir).replace(os.sep, "/")
+        exempt = relative.startswith(supply_folder) or layer == PROGRAMS
         for symbol in sorted(undefined):
             found = definers.get(symbol)
-            if not found or base_name(symbol) in allowed:
+            if not found or min(found)[0] <= layer or (exempt and is_supplied(symbol, supplied)):
                 continue
-            if min(found)[0] > layer:
-                above = ", ".join(sorted({os.path.relpath(p, build_dir) for _, p in found}))
-                faults.append(f"{os.path.relpath(path, build_dir)} ({LAYER_NAMES[layer]}) calls {symbol}, "
-                              f"defined only above it in {above}")
-    return faults, len(libraries)
+            upward.append((path, layer, symbol, found))
+    names = demangled(nm, {symbol for _, _, symbol, _ in upward})
+    faults = []
+    for path, layer, symbol, found in upward:
+        above = ", ".join(sorted({os.path.relpath(p, build_dir) for _, p in found}))
+        faults.append(f"{os.path.relpath(path, build_dir)} ({LAYER_NAMES[layer]}) calls {names[symbol]}, "
+                      f"defined only above it in {above}")
+    return faults, len(units)
 
 
 def main():
@@ -140,9 +223,9 @@ def main():
         nm = sys.argv[3] if len(sys.argv) >= 4 and sys.argv[3] else "nm"
         symbol_faults, libraries = check_symbols(source_dir, sys.argv[2], nm)
         if libraries == 0:
-            faults.append(f"{sys.argv[2]}: no static library found to check")
+            faults.append(f"{sys.argv[2]}: no library or object found to check")
         faults += symbol_faults
-        summary += f", {libraries} libraries"
+        summary += f", {libraries} libraries and object sets"
     for fault in faults:
         print(fault)
     if faults:

@@ -337,22 +337,32 @@ TEST_F(DosFiles, AHeldTemporaryFileStaysItsMakersToUse) {
 }
 
 #ifdef _WIN32
-// Another test program's part: makes, tracks and closes the work file that
-// NW_TEST_HOLD_FILE names on the network NW_TEST_HOLD_NET, makes the file
-// NW_TEST_HOLD_READY, then waits to be killed. Skipped when run on its own.
-TEST(DosTempHolder, HoldsAWorkFileUntilKilled) {
+// Another test program's part, not a case of its own: makes, tracks and
+// closes the work file that NW_TEST_HOLD_FILE names on the network
+// NW_TEST_HOLD_NET, makes the file NW_TEST_HOLD_READY, then waits to be
+// killed. It is registered only in a process started with those set
+// (start_holder), so that no listing or run of the cases meets it.
+class DosTempHolder : public testing::Test {
+public:
+    void TestBody() override {
+        const char* file = std::getenv("NW_TEST_HOLD_FILE");
+        dos_test_setenv("NWNET", std::getenv("NW_TEST_HOLD_NET"));
+        const int h = dos_open(file, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+        ASSERT_GE(h, 0);
+        ASSERT_GE(dos_temp_track(file, h), 0);
+        ASSERT_EQ(dos_close(h), 0);
+        testsupport::write_file(std::getenv("NW_TEST_HOLD_READY"), "");
+        Sleep(INFINITE);
+    }
+};
+
+[[maybe_unused]] const bool holder_registered = [] {
     const char* net = std::getenv("NW_TEST_HOLD_NET");
-    const char* file = std::getenv("NW_TEST_HOLD_FILE");
-    const char* ready = std::getenv("NW_TEST_HOLD_READY");
-    if (!net || !*net || !file || !ready) GTEST_SKIP() << "run by another test";
-    dos_test_setenv("NWNET", net);
-    const int h = dos_open(file, DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
-    ASSERT_GE(h, 0);
-    ASSERT_GE(dos_temp_track(file, h), 0);
-    ASSERT_EQ(dos_close(h), 0);
-    testsupport::write_file(ready, "");
-    Sleep(INFINITE);
-}
+    if (!net || !*net || !std::getenv("NW_TEST_HOLD_FILE") || !std::getenv("NW_TEST_HOLD_READY")) return false;
+    testing::RegisterTest("DosTempHolder", "HoldsAWorkFileUntilKilled", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> DosTempHolder* { return new DosTempHolder; });
+    return true;
+}();
 
 // Starts this test program as a holder of the work file path and waits until
 // it holds it; false (process closed) when it ended before.
