@@ -12,6 +12,7 @@
 #include "mailbox/mbox_maker.h"
 #include "mailbox/stats_report.h"
 #include "winctl/bmb.h"
+#include "winctl/dlg_modal.h"
 #include "winctl/dlg_shared.h"
 #include "winctl/listsel.h"
 
@@ -179,7 +180,7 @@ void frame_on_command(HWND dialog, int command) {
         app_help(HELP_INDEX, 0);
         break;
     case IDM_ABOUT:
-        DialogBoxParamA(dlg_resource_module(), "ABOUT", dlg_main_window, ABOUT_PROC, 0);
+        DialogBoxParamA(dlg_resource_module(), "ABOUT", dlg_modal_owner(), ABOUT_PROC, 0);
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 #include "configurator/tree_keys.h"
 #include "configurator/tree_rows.h"
 #include "winctl/dlg_desc.h"
+#include "winctl/dlg_modal.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"
 #include "winctl/dlg_shared.h"
@@ -60,6 +61,8 @@ BOOL on_init(HWND dialog, FrameState& st) {
     if (!st.picker) {
         app_set_message_pane(GetDlgItem(dialog, IDC_PANE));
         dlg_main_window = dialog;
+    } else {
+        dlg_modal_enter(dialog);
     }
     load_tree_icons();
     dlg_build_controls_default(dialog);
@@ -242,8 +245,11 @@ void on_size(HWND dialog, FrameState& st, WPARAM kind) {
 
 // The main window's record is emptied for its next run; a picker's list is
 // freed by the picker's caller, which owns the record.
-void on_destroy(FrameState& st) {
-    if (st.picker) return;
+void on_destroy(HWND dialog, FrameState& st) {
+    if (st.picker) {
+        dlg_modal_leave(dialog);
+        return;
+    }
     app_set_message_pane(nullptr);
     dlg_main_window = nullptr;
     tree_free(&st.tree);
