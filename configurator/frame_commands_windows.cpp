@@ -93,6 +93,13 @@ FrameSelection frame_count_selected(const TreeList* list) {
     return counts;
 }
 
+std::vector<const ListNode*> frame_selected_rows(const TreeList* list) {
+    std::vector<const ListNode*> rows;
+    for (const ListNode* node = list->head; node != nullptr; node = node->next)
+        if (node->flags & LIST_NODE_SELECTED) rows.push_back(node);
+    return rows;
+}
+
 bool frame_command_enabled(const FrameSelection& s, int command) {
     if (s.total == 0 || s.groups != 0) return false;
     switch (command) {
@@ -110,9 +117,10 @@ bool frame_command_enabled(const FrameSelection& s, int command) {
 }
 
 void frame_update_commands(HWND dialog) {
-    const FrameState* st = frame_state(dialog);
+    FrameState* st = frame_state(dialog);
     if (st == nullptr) return;
     const FrameSelection selection = frame_count_selected(&st->tree);
+    st->shown_selection = frame_selected_rows(&st->tree);
     HMENU menu = GetMenu(dialog);
     for (int i = 0; i < 5; ++i) {
         const int button = IDB_MAKE_MAILBOX + i;
