@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "configurator/tree_model.h"
 
@@ -24,6 +25,9 @@ struct FrameState {
     char typeahead[FRAME_TYPEAHEAD_SIZE];
     bool minimized;           // the main window is minimized
     RECT saved_client;        // the main window's client at the last layout; right 0: none yet
+    // The selected rows the commands were last enabled for (compared, never
+    // followed: a collapse may have freed them).
+    std::vector<const ListNode*> shown_selection;
 };
 
 // The main window's record, used when "FRAME" is run with parameter 0.
@@ -43,11 +47,14 @@ struct FrameSelection {
     int containers;  // organizational units and organizations
 };
 FrameSelection frame_count_selected(const TreeList* list);
+// The selected rows of the tree, from the first row down.
+std::vector<const ListNode*> frame_selected_rows(const TreeList* list);
 // Whether a command (menu item 257 to 261 or tool button 301 to 305) suits
 // the selection: statistics, prune and user settings want users only, the
 // configuration containers only, and making mailboxes anything but a group.
 bool frame_command_enabled(const FrameSelection& selection, int command);
-// Enables the tool buttons and Actions menu items by the current selection.
+// Enables the tool buttons and Actions menu items by the current selection,
+// and keeps that selection as the one shown.
 void frame_update_commands(HWND dialog);
 
 // Runs one WM_COMMAND of the main window or a picker.

@@ -12,6 +12,7 @@
 #include "mailbox/mbox_maker.h"
 #include "mailbox/stats_report.h"
 #include "winctl/bmb.h"
+#include "winctl/dlg_modal.h"
 #include "winctl/dlg_shared.h"
 #include "winctl/listsel.h"
 
@@ -92,6 +93,13 @@ FrameSelection frame_count_selected(const TreeList* list) {
     return counts;
 }
 
+std::vector<const ListNode*> frame_selected_rows(const TreeList* list) {
+    std::vector<const ListNode*> rows;
+    for (const ListNode* node = list->head; node != nullptr; node = node->next)
+        if (node->flags & LIST_NODE_SELECTED) rows.push_back(node);
+    return rows;
+}
+
 bool frame_command_enabled(const FrameSelection& s, int command) {
     if (s.total == 0 || s.groups != 0) return false;
     switch (command) {
@@ -109,9 +117,10 @@ bool frame_command_enabled(const FrameSelection& s, int command) {
 }
 
 void frame_update_commands(HWND dialog) {
-    const FrameState* st = frame_state(dialog);
+    FrameState* st = frame_state(dialog);
     if (st == nullptr) return;
     const FrameSelection selection = frame_count_selected(&st->tree);
+    st->shown_selection = frame_selected_rows(&st->tree);
     HMENU menu = GetMenu(dialog);
     for (int i = 0; i < 5; ++i) {
         const int button = IDB_MAKE_MAILBOX + i;
@@ -179,7 +188,7 @@ void frame_on_command(HWND dialog, int command) {
         app_help(HELP_INDEX, 0);
         break;
     case IDM_ABOUT:
-        DialogBoxParamA(dlg_resource_module(), "ABOUT", dlg_main_window, ABOUT_PROC, 0);
+        DialogBoxParamA(dlg_resource_module(), "ABOUT", dlg_modal_owner(), ABOUT_PROC, 0);
         break;
     default:
         break;

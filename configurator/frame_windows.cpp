@@ -11,6 +11,7 @@
 #include "configurator/tree_keys.h"
 #include "configurator/tree_rows.h"
 #include "winctl/dlg_desc.h"
+#include "winctl/dlg_modal.h"
 #include "winctl/dlg_place.h"
 #include "winctl/dlg_proc.h"
 #include "winctl/dlg_shared.h"
@@ -60,6 +61,8 @@ BOOL on_init(HWND dialog, FrameState& st) {
     if (!st.picker) {
         app_set_message_pane(GetDlgItem(dialog, IDC_PANE));
         dlg_main_window = dialog;
+    } else {
+        dlg_modal_enter(dialog);
     }
     load_tree_icons();
     dlg_build_controls_default(dialog);
@@ -122,30 +125,19 @@ void on_setup(HWND dialog, FrameState& st, ListSelectSetup* setup) {
     }
 }
 
-// The selected rows in order, to tell whether a key changed the selection.
-std::vector<const ListNode*> selected_rows(const FrameState& st) {
-    std::vector<const ListNode*> rows;
-    for (const ListNode* node = st.tree.head; node != nullptr; node = node->next)
-        if (node->flags & LIST_NODE_SELECTED) rows.push_back(node);
-    return rows;
-}
-
-// A selection changed without an LSN_SELCHANGE is treated as a keyboard
-// LSN_SELCHANGE treats it: the pane is cleared and the commands recomputed.
-void after_quiet_change(HWND dialog, const FrameState& st, const std::vector<const ListNode*>& before) {
-    if (st.picker || selected_rows(st) == before) return;
-    app_pane_clear();
-    frame_update_commands(dialog);
-}
-
 // A key the list control reported. The tree's keys select rows with
-// LSM_SELECT, which tells nobody, and a Shift+arrow range is reported by no
-// LSN_SELCHANGE either. The type-ahead prefix is kept for the next letter.
+// LSM_SELECT, which tells nobody, and a Shift+arrow or Shift+Page range is
+// reported by no LSN_SELCHANGE either: the control has changed it before it
+// reports the key. So after every key the selection is compared with the one
+// the commands were last enabled for; a change is treated as a keyboard
+// LSN_SELCHANGE treats it: the pane is cleared and the commands recomputed.
+// The type-ahead prefix is kept for the next letter.
 void on_key(HWND dialog, FrameState& st, WPARAM key) {
-    const std::vector<const ListNode*> before = selected_rows(st);
     tree_handle_key(st.typeahead, FRAME_TYPEAHEAD_SIZE, static_cast<uint16_t>(key), &st.tree, tree_control(dialog),
                     st.containers_only);
-    after_quiet_change(dialog, st, before);
+    if (st.picker || frame_selected_rows(&st.tree) == st.shown_selection) return;
+    app_pane_clear();
+    frame_update_commands(dialog);
 }
 
 bool is_leaf(const TreeItem* item) {
@@ -242,11 +234,15 @@ void on_size(HWND dialog, FrameState& st, WPARAM kind) {
 
 // The main window's record is emptied for its next run; a picker's list is
 // freed by the picker's caller, which owns the record.
-void on_destroy(FrameState& st) {
-    if (st.picker) return;
+void on_destroy(HWND dialog, FrameState& st) {
+    if (st.picker) {
+        dlg_modal_leave(dialog);
+        return;
+    }
     app_set_message_pane(nullptr);
     dlg_main_window = nullptr;
     tree_free(&st.tree);
+    st.shown_selection.clear();
     st.saved_client = RECT{};
     st.minimized = false;
 }
@@ -305,7 +301,7 @@ extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam,
         on_size(dialog, st, wparam);
         return TRUE;
     case WM_DESTROY:
-        on_destroy(st);
+        on_destroy(dialog, st);
         return FALSE;
     default:
         return FALSE;

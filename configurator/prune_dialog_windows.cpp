@@ -14,11 +14,14 @@ namespace {
 
 constexpr int PRUNE_TEXT_SIZE = 256;  // a string resource or a field's text
 
-// The dialog's result, read by prune_command right after the dialog ends.
-uint32_t chosen_flags = 0;
-int16_t chosen_action = -1;
-int32_t chosen_days = 0;
-int32_t chosen_size_limit = 0;
+// One run's result, made by prune_command, handed to the run and read
+// right after the dialog ends.
+struct PruneChoice {
+    uint32_t flags = 0;
+    int16_t action = -1;
+    int32_t days = 0;
+    int32_t size_limit = 0;
+};
 
 DLGPROC generic_procedure = nullptr;
 
@@ -63,28 +66,28 @@ INT_PTR CALLBACK guard_ok(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
     return generic_procedure(dialog, message, wparam, lparam);
 }
 
-void read_choice(HWND dialog) {
-    chosen_flags = 0;
+void read_choice(HWND dialog, PruneChoice& chosen) {
+    chosen.flags = 0;
     const LRESULT criteria = SendDlgItemMessageA(dialog, IDC_PRUNE_CRITERIA, CB_GETCURSEL, 0, 0);
     if (criteria >= 0 && criteria < PRUNE_CRITERIA_COUNT) {
-        chosen_flags = PRUNE_CRITERIA_TABLE[criteria];
+        chosen.flags = PRUNE_CRITERIA_TABLE[criteria];
         const LRESULT action = SendDlgItemMessageA(dialog, IDC_PRUNE_ACTION, CB_GETCURSEL, 0, 0);
-        if (action >= 0 && action < PRUNE_ACTION_COUNT) chosen_action = static_cast<int16_t>(action);
+        if (action >= 0 && action < PRUNE_ACTION_COUNT) chosen.action = static_cast<int16_t>(action);
     }
     // The guard has checked both fields.
-    read_number(dialog, IDC_PRUNE_DAYS, &chosen_days);
-    read_number(dialog, IDC_PRUNE_SIZE, &chosen_size_limit);
+    read_number(dialog, IDC_PRUNE_DAYS, &chosen.days);
+    read_number(dialog, IDC_PRUNE_SIZE, &chosen.size_limit);
     for (const PruneCheckBit& check : PRUNE_CHECK_BITS)
-        if (IsDlgButtonChecked(dialog, check.box) == BST_CHECKED) chosen_flags |= check.bit;
+        if (IsDlgButtonChecked(dialog, check.box) == BST_CHECKED) chosen.flags |= check.bit;
 }
 
 }  // namespace
 
 int16_t prune_dialog_callback(HWND dialog, uint16_t event, int32_t) {
+    auto* chosen = static_cast<PruneChoice*>(dlg_run_data(dialog));  // NULL: not prune_command's run
     switch (event) {
     case DLG_INIT:
-        chosen_flags = 0;
-        chosen_action = -1;
+        if (chosen) *chosen = PruneChoice{};
         generic_procedure = reinterpret_cast<DLGPROC>(
             SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(guard_ok)));
         dlg_center_in(dialog, GetDesktopWindow());
@@ -94,7 +97,7 @@ int16_t prune_dialog_callback(HWND dialog, uint16_t event, int32_t) {
         SetFocus(GetDlgItem(dialog, IDC_PRUNE_CRITERIA));
         break;
     case DLG_OK:
-        read_choice(dialog);
+        if (chosen) read_choice(dialog, *chosen);
         break;
     case DLG_HELP:
         app_help(HELP_CONTEXT, HELPCTX_PRUNE);
@@ -106,7 +109,8 @@ int16_t prune_dialog_callback(HWND dialog, uint16_t event, int32_t) {
 }
 
 int16_t prune_command(const TreeItem* row) {
-    dlg_run_main("PRUNE", prune_dialog_callback);
-    if (chosen_flags == 0 || chosen_action == -1) return 0;
-    return prune_mailbox(row, chosen_flags, chosen_action, chosen_days, chosen_size_limit);
+    PruneChoice chosen;
+    dlg_run_main_with("PRUNE", prune_dialog_callback, &chosen);
+    if (chosen.flags == 0 || chosen.action == -1) return 0;
+    return prune_mailbox(row, chosen.flags, chosen.action, chosen.days, chosen.size_limit);
 }

@@ -3,6 +3,7 @@
 #include "configurator/tree_pick.h"
 
 #include "configurator/frame.h"
+#include "winctl/dlg_modal.h"
 #include "winctl/dlg_shared.h"
 
 #include <cstdio>
@@ -10,7 +11,8 @@
 namespace {
 
 // Runs the picker dialog over a tree list of its own, kept in the record
-// FRAME_PROC receives; its end value (1 chosen, 2 cancel, 10 back).
+// FRAME_PROC receives, owned by the dialog that opens it; its end value (1
+// chosen, 2 cancel, 10 back).
 INT_PTR run_picker(const char* dialog_name, int16_t containers_only, char* out, uint16_t size) {
     if (out != nullptr && size > 0) out[0] = '\0';
     TreeItem chosen{};
@@ -19,7 +21,7 @@ INT_PTR run_picker(const char* dialog_name, int16_t containers_only, char* out, 
     picker.containers_only = containers_only;
     picker.picker_result = &chosen;
 
-    const INT_PTR result = DialogBoxParamA(dlg_resource_module(), dialog_name, dlg_main_window, FRAME_PROC,
+    const INT_PTR result = DialogBoxParamA(dlg_resource_module(), dialog_name, dlg_modal_owner(), FRAME_PROC,
                                            reinterpret_cast<LPARAM>(&picker));
     if (result == IDOK && out != nullptr && size > 0) std::snprintf(out, size, "%s", chosen.full_name);
     tree_free(&picker.tree);

@@ -21,9 +21,19 @@ namespace {
 constexpr uint16_t USERCFG_MAILBOX_SIZE = 128;
 constexpr int USERCFG_FIELD_READ = 127;  // a field is read with at most 126 characters
 
-// The row and its mailbox, kept by usercfg_command for the callback.
-const TreeItem* current_row = nullptr;
-char current_mailbox[USERCFG_MAILBOX_SIZE] = "";
+// One run of the dialog: a copy of the user's row and its mailbox, made by
+// usercfg_command and handed to the run, so that the dialog reads and
+// writes its own user only, whatever else opens meanwhile.
+struct UserSettingsRun {
+    TreeItem row;
+    char mailbox[USERCFG_MAILBOX_SIZE];
+};
+
+const UserSettingsRun& run_of(HWND dialog) {
+    static const UserSettingsRun none{};  // a dialog not opened by usercfg_command
+    const auto* run = static_cast<const UserSettingsRun*>(dlg_run_data(dialog));
+    return run ? *run : none;
+}
 
 struct FlagBox {
     int box;
@@ -39,11 +49,13 @@ const FlagBox FLAG_BOXES[] = {
 
 bool ldap_mode() { return app_settings.ldap_synonyms; }
 
-void mailbox_file(char* out, const char* name) { fsys_join_path(out, current_mailbox, name, FSYS_PATH_SIZE); }
+void mailbox_file(HWND dialog, char* out, const char* name) {
+    fsys_join_path(out, run_of(dialog).mailbox, name, FSYS_PATH_SIZE);
+}
 
 void show_settings(HWND dialog) {
     UserSettings settings{};
-    usercfg_read_settings(current_row->full_name, settings.local_forward, sizeof settings.local_forward,
+    usercfg_read_settings(run_of(dialog).row.full_name, settings.local_forward, sizeof settings.local_forward,
                           settings.internet_forward, sizeof settings.internet_forward, settings.synonym,
                           sizeof settings.synonym, &settings.flags, ldap_mode() ? 1 : 0);
     SetDlgItemTextA(dialog, IDC_USER_SYNONYM, settings.synonym);
@@ -64,11 +76,12 @@ void save_settings(HWND dialog) {
         const bool ticked = IsDlgButtonChecked(dialog, box.box) == BST_CHECKED;
         if (ticked == box.ticked_when_set) settings.flags |= box.flag;
     }
-    if (usercfg_write_settings(current_row->full_name, settings.local_forward, settings.internet_forward,
+    const char* full_name = run_of(dialog).row.full_name;
+    if (usercfg_write_settings(full_name, settings.local_forward, settings.internet_forward,
                                settings.synonym, settings.flags, ldap_mode() ? 1 : 0) != 1)
         app_print("The forwarding and delivery settings of %s were not saved: its %s is missing or could not "
                   "be replaced.\n",
-                  current_row->full_name, XF_FILE_NAME);
+                  full_name, XF_FILE_NAME);
 }
 
 // Switches the auto-reply to the box's new state by copying the text to the
@@ -78,22 +91,22 @@ void switch_autoreply(HWND dialog) {
     const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
     char from[FSYS_PATH_SIZE];
     char to[FSYS_PATH_SIZE];
-    mailbox_file(from, on ? USERCFG_AUTOREPLY_OFF : USERCFG_AUTOREPLY_ON);
-    mailbox_file(to, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
+    mailbox_file(dialog, from, on ? USERCFG_AUTOREPLY_OFF : USERCFG_AUTOREPLY_ON);
+    mailbox_file(dialog, to, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
     if (fsys_path_kind(from) == FSYS_KIND_MISSING) return;
     if (fsys_copy_file(to, from) == 1) {
         if (dos_unlink(from) == 0) return;
         dos_unlink(to);  // the text stays under its old name alone
     }
     CheckDlgButton(dialog, IDC_USER_AUTOREPLY, on ? BST_UNCHECKED : BST_CHECKED);
-    app_print("The auto-reply of %s could not be switched %s; it is still %s.\n", current_row->full_name,
+    app_print("The auto-reply of %s could not be switched %s; it is still %s.\n", run_of(dialog).row.full_name,
               on ? "on" : "off", on ? "off" : "on");
 }
 
 void edit_autoreply(HWND dialog) {
     char path[FSYS_PATH_SIZE];
     const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
-    mailbox_file(path, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
+    mailbox_file(dialog, path, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
     dlg_edit_file(path);
 }
 
@@ -102,11 +115,11 @@ void edit_autoreply(HWND dialog) {
 int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
     switch (event) {
     case DLG_INIT: {
-        SetDlgItemTextA(dialog, IDC_TITLE, current_row->full_name);
+        SetDlgItemTextA(dialog, IDC_TITLE, run_of(dialog).row.full_name);
         dlg_center_in(dialog, GetDesktopWindow());
         SetFocus(GetDlgItem(dialog, IDC_USER_SYNONYM));
         char on_name[FSYS_PATH_SIZE];
-        mailbox_file(on_name, USERCFG_AUTOREPLY_ON);
+        mailbox_file(dialog, on_name, USERCFG_AUTOREPLY_ON);
         CheckDlgButton(dialog, IDC_USER_AUTOREPLY,
                        fsys_path_kind(on_name) == FSYS_KIND_FILE ? BST_CHECKED : BST_UNCHECKED);
         show_settings(dialog);
@@ -129,17 +142,16 @@ int16_t usercfg_dialog_callback(HWND dialog, uint16_t event, int32_t param) {
 }
 
 int16_t usercfg_command(const TreeItem* row) {
-    current_row = row;
-    char mailbox[USERCFG_MAILBOX_SIZE] = "";
-    const int code = tree_item_mailbox_path(row, mailbox, sizeof mailbox);
-    if (code < 1 || mailbox[0] == '\0') {
+    UserSettingsRun run{};
+    run.row = *row;
+    const int code = tree_item_mailbox_path(row, run.mailbox, sizeof run.mailbox);
+    if (code < 1 || run.mailbox[0] == '\0') {
         // Besides the beep, the pane says why no dialog opens.
         MessageBeep(0);
         app_print("User settings for '%s'\n", row->full_name);
         mail_print_no_mailbox(code);
         return 0;
     }
-    std::snprintf(current_mailbox, sizeof current_mailbox, "%s", mailbox);
-    dlg_run_main("USER", usercfg_dialog_callback);
+    dlg_run_main_with("USER", usercfg_dialog_callback, &run);
     return 1;
 }

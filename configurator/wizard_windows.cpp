@@ -62,12 +62,23 @@ void copy_module(HWND page, int field, const char* module) {
     char source[FSYS_PATH_SIZE];
     fsys_join_path(destination, directory, module, sizeof destination);
     fsys_join_path(source, fsys_program_dir, module, sizeof source);
-    if (fsys_copy_file(destination, source) == 1) return;
+    // The modules come with the mail client, not with this program: a
+    // module missing from the program directory is said as such, since no
+    // other directory typed here would help.
+    const bool source_missing = fsys_path_kind(source) != FSYS_KIND_FILE;
+    if (!source_missing && fsys_copy_file(destination, source) == 1) return;
     copy_failed = true;
     char message[3 * FSYS_PATH_SIZE];
-    std::snprintf(message, sizeof message,
-                  "%s could not be copied from %s to %s.\n\nCheck the directory and try again, or skip this step.",
-                  module, fsys_program_dir, directory);
+    if (source_missing)
+        std::snprintf(message, sizeof message,
+                      "%s is missing from the program directory %s, so it could not be copied to %s.\n\nPut the "
+                      "module, which comes with Tandril Mail, into that directory and try again, or skip this step.",
+                      module, fsys_program_dir, directory);
+    else
+        std::snprintf(message, sizeof message,
+                      "%s could not be copied from %s to %s.\n\nCheck the directory and try again, or skip this "
+                      "step.",
+                      module, fsys_program_dir, directory);
     app_message_box(page, message, WIZARD_CAPTION, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -23,18 +23,29 @@ constexpr int16_t DLG_END = -1;
 
 // Runs the dialog resource `name` modally with callback (NULL: the default
 // callback) and owner. Result: the end value (1 OK, 2 Cancel, a control id
-// ended by DLG_END), -1 when the dialog cannot be created. The previous
-// callback is current again afterwards, so callbacks may nest dialogs.
+// ended by DLG_END), -1 when the dialog cannot be created. Each dialog's
+// events go to its own run's callback, so callbacks may nest dialogs.
 INT_PTR dlg_run(const char* name, DialogCallback callback, HWND owner);
+// dlg_run with data of the caller's, which the callback reads back with
+// dlg_run_data while the dialog runs.
+INT_PTR dlg_run_with(const char* name, DialogCallback callback, HWND owner, void* data);
 
-// dlg_run owned by the main window (no owner while there is none).
+// dlg_run owned by the dialog that opens it: the innermost dialog running
+// modally, else the main window (no owner while there is none). The main
+// window therefore stays disabled until the outermost dialog ends, and the
+// focus comes back to the dialog that opened a nested one.
 INT_PTR dlg_run_main(const char* name, DialogCallback callback);
+INT_PTR dlg_run_main_with(const char* name, DialogCallback callback, void* data);
+
+// The data the dialog's run was given (NULL: none, or not a dialog of
+// these runners).
+void* dlg_run_data(HWND dialog);
 
 // Centres the dialog on the desktop at DLG_INIT; any button other than OK,
 // Cancel and Help ends the dialog with its id.
 int16_t dlg_default_callback(HWND dialog, uint16_t event, int32_t param);
 
-// The callback the generic procedure calls now (NULL: none).
+// The callback of the innermost run (NULL: none).
 DialogCallback dlg_current_callback();
 
 extern "C" INT_PTR CALLBACK STDDLG_PROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -14,12 +14,17 @@ namespace {
 constexpr int READ_PIECE = 255;  // characters per read; longer lines arrive as several
 constexpr int SAVE_BUTTON = 1;
 
-const char* edited_path = nullptr;
-// False when the file exists but its text did not reach the editor whole (it
-// could not be opened or read, or the edit control took less of it): saving
-// such a text would cut the file, so Save is refused.
-bool loaded_whole = true;
-bool save_failed = false;
+// One run of the editor, kept by dlg_edit_file and handed to the run.
+struct FileEditRun {
+    const char* path;
+    // False when the file exists but its text did not reach the editor whole
+    // (it could not be opened or read, or the edit control took less of it):
+    // saving such a text would cut the file, so Save is refused.
+    bool loaded_whole;
+    bool save_failed;
+};
+
+FileEditRun* run_of(HWND dialog) { return static_cast<FileEditRun*>(dlg_run_data(dialog)); }
 
 // A missing file (or directory) opens an empty editor that may make it; any
 // other failure to open means a file whose text is not in the editor.
@@ -28,11 +33,11 @@ bool file_is_missing() {
     return error == DOS_ERR_FILE_NOT_FOUND || error == DOS_ERR_PATH_NOT_FOUND;
 }
 
-void load_file(HWND edit) {
-    loaded_whole = true;
-    FILE* in = dos_fopen(edited_path, "rt");
+void load_file(FileEditRun& run, HWND edit) {
+    run.loaded_whole = true;
+    FILE* in = dos_fopen(run.path, "rt");
     if (!in) {
-        loaded_whole = file_is_missing();
+        run.loaded_whole = file_is_missing();
         return;
     }
     size_t expected = 0;  // characters the editor should hold: each piece and its CR LF
@@ -44,20 +49,20 @@ void load_file(HWND edit) {
         SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\r\n"));
         expected += n + 2;
     }
-    if (std::ferror(in)) loaded_whole = false;
+    if (std::ferror(in)) run.loaded_whole = false;
     std::fclose(in);
-    if (static_cast<size_t>(GetWindowTextLengthA(edit)) != expected) loaded_whole = false;
+    if (static_cast<size_t>(GetWindowTextLengthA(edit)) != expected) run.loaded_whole = false;
 }
 
-void backup_file() {
-    if (!fsys_extension(edited_path)) return;
+void backup_file(const char* path) {
+    if (!fsys_extension(path)) return;
     char backup[FSYS_PATH_SIZE];
-    const int n = std::snprintf(backup, sizeof backup, "%s", edited_path);
+    const int n = std::snprintf(backup, sizeof backup, "%s", path);
     if (n < 0 || static_cast<size_t>(n) >= sizeof backup) return;
     char* extension = fsys_extension(backup);
     const size_t room = sizeof backup - static_cast<size_t>(extension - backup);
     if (std::snprintf(extension, room, ".BAK") >= static_cast<int>(room)) return;
-    fsys_copy_file(backup, edited_path);
+    fsys_copy_file(backup, path);
 }
 
 // Writes text (LF line ends, written as CR LF) into a new file beside path
@@ -91,15 +96,15 @@ bool editor_text(HWND dialog, std::string& text) {
     return true;
 }
 
-void save_file(HWND dialog) {
-    if (!loaded_whole) {
-        save_failed = true;
+void save_file(FileEditRun& run, HWND dialog) {
+    if (!run.loaded_whole) {
+        run.save_failed = true;
         return;
     }
     std::string text;
     const bool fetched = editor_text(dialog, text);
-    backup_file();
-    save_failed = !fetched || !write_whole(edited_path, text);
+    backup_file(run.path);
+    run.save_failed = !fetched || !write_whole(run.path, text);
 }
 
 void release_font(HWND dialog) {
@@ -113,14 +118,15 @@ void release_font(HWND dialog) {
 
 int16_t dlg_file_editor_callback(HWND dialog, uint16_t event, int32_t param) {
     HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
+    FileEditRun* run = run_of(dialog);  // NULL: not a run of dlg_edit_file, which has no file
     switch (event) {
     case DLG_INIT: {
         HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
         SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         // No limit of the control's own (30,000 characters by default).
         SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
-        load_file(edit);
-        if (!loaded_whole) EnableWindow(GetDlgItem(dialog, SAVE_BUTTON), FALSE);
+        if (run) load_file(*run, edit);
+        if (!run || !run->loaded_whole) EnableWindow(GetDlgItem(dialog, SAVE_BUTTON), FALSE);
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, 0, 0);
         // The dialog manager selects the whole text when it gives the edit
@@ -139,7 +145,7 @@ int16_t dlg_file_editor_callback(HWND dialog, uint16_t event, int32_t param) {
         break;
     }
     case DLG_OK:
-        save_file(dialog);
+        if (run) save_file(*run, dialog);
         release_font(dialog);
         break;
     case DLG_CANCEL:
@@ -156,10 +162,7 @@ int dlg_edit_file(char* path) {
         MessageBeep(0);
         return 0;
     }
-    edited_path = path;
-    save_failed = false;
-    loaded_whole = true;
-    const INT_PTR result = dlg_run_main("FEDIT", dlg_file_editor_callback);
-    edited_path = nullptr;
-    return result == 1 && !save_failed ? 1 : 0;
+    FileEditRun run{path, true, false};
+    const INT_PTR result = dlg_run_main_with("FEDIT", dlg_file_editor_callback, &run);
+    return result == 1 && !run.save_failed ? 1 : 0;
 }

@@ -14,7 +14,7 @@ constexpr int FEDIT_COPY = 103;
 constexpr int FEDIT_PASTE = 104;
 
 // Runs "FEDIT" on path (a DOS path: UNC paths reach the network's volumes),
-// owned by the main window. 1 when it ended with Save and the text replaced
+// owned by the dialog that opens it (dlg_run_main). 1 when it ended with Save and the text replaced
 // the file whole; 0 otherwise (the file then stays as it was), and (after a
 // beep) for a NULL or empty path. A file that exists but whose text cannot
 // be read whole opens with Save disabled.

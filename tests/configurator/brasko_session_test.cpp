@@ -10,10 +10,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
-#include "brasko_process.h"
+#include "brasko_drive.h"
 #include "configurator/brasko_ids.h"
 #include "test_support.h"
 
@@ -24,59 +23,6 @@ namespace {
 constexpr const char* kWizardCaption = "Installing Novell NetWare NDS support for Tandril Mail";
 // Nearest a centred dialog comes to the desktop's top left corner.
 constexpr int kMinOffset = 5;
-
-class BraskoSession : public BraskoOnDemo {
-protected:
-    // Starts the program with settings saved before (Normal messages, no
-    // welcome) and waits until its main window takes input.
-    HWND start(BraskoProcess& brasko) {
-        testsupport::write_file(program_dir + "/BRASKO.INI", "[Global Settings]\r\nMessage mode=1\r\n");
-        EXPECT_TRUE(brasko.started());
-        HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
-        EXPECT_NE(main_window, nullptr);
-        if (main_window != nullptr) {
-            EXPECT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
-        }
-        return main_window;
-    }
-};
-
-void send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(window, message, wparam, lparam, SMTO_NORMAL, kCommandLimitMs, &answer);
-}
-
-void press(HWND tree, UINT virtual_key) { send(tree, WM_KEYDOWN, virtual_key, 1); }
-
-void type(HWND tree, const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) send(tree, WM_CHAR, static_cast<unsigned char>(*c), 1);
-}
-
-// The tool buttons (301 to 305) that are enabled.
-std::set<int> enabled_buttons(HWND main_window) {
-    std::set<int> enabled;
-    for (int id = IDB_MAKE_MAILBOX; id <= IDB_USER_SETTINGS; ++id)
-        if (IsWindowEnabled(GetDlgItem(main_window, id))) enabled.insert(id);
-    return enabled;
-}
-
-// Waits until exactly these tool buttons are enabled (commands are updated
-// through a posted message).
-void expect_buttons(HWND main_window, const std::set<int>& expected, const char* where) {
-    eventually([&] { return enabled_buttons(main_window) == expected; }, kCommandLimitMs);
-    std::string got;
-    for (int id : enabled_buttons(main_window)) got += std::to_string(id) + " ";
-    EXPECT_EQ(enabled_buttons(main_window), expected) << where << ": enabled " << got;
-}
-
-// Sends a command as its menu item sends it; posted, so that a dialog it
-// opens does not hold the test.
-void post_command(HWND main_window, int id) { PostMessageA(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-
-// Presses a dialog's button as a click reports it.
-void click(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 
 // Where a dialog of this size lands when centred on the desktop.
 POINT desktop_centre_for(const RECT& window) {
@@ -94,25 +40,6 @@ void expect_centred_on_desktop(HWND dialog, const char* name) {
     EXPECT_EQ(r.left, centre.x) << name;
     EXPECT_EQ(r.top, centre.y) << name;
 }
-
-bool pane_holds(HWND main_window, const std::string& text) {
-    return read_text(GetDlgItem(main_window, IDC_PANE)).find(text) != std::string::npos;
-}
-
-void expect_pane_holds(HWND main_window, const std::string& text) {
-    eventually([&] { return pane_holds(main_window, text); }, kCommandLimitMs);
-    EXPECT_TRUE(pane_holds(main_window, text)) << "wanted: " << text << "\npane: "
-                                               << read_text(GetDlgItem(main_window, IDC_PANE));
-}
-
-void expect_focus_on_tree(HWND main_window, const char* after) {
-    HWND tree = GetDlgItem(main_window, IDC_TREE);
-    eventually([&] { return focus_of(main_window) == tree; }, kCommandLimitMs);
-    EXPECT_EQ(focus_of(main_window), tree) << "after " << after;
-}
-
-const std::set<int> kContainerActions = {IDB_MAKE_MAILBOX, IDB_CONFIGURATION};
-const std::set<int> kUserActions = {IDB_MAKE_MAILBOX, IDB_STATISTICS, IDB_PRUNE, IDB_USER_SETTINGS};
 
 }  // namespace
 

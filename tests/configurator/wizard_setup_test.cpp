@@ -60,7 +60,12 @@ void press(HWND window, int id) {
 struct SetupCase {
     const char* name;
     bool ship_32_bit_module;  // WQSNW4.DLL beside the program
+    bool client_dir_exists;   // the mail client's directory that the registry names
+    const char* said;         // the start of the message about the failed copy (nullptr: none)
 };
+
+// The text of a message box (its static has id 0xFFFF).
+constexpr int kMessageBoxText = 0xFFFF;
 
 class WizardSetup : public ActionsTest, public ::testing::WithParamInterface<SetupCase> {};
 
@@ -70,7 +75,7 @@ TEST_P(WizardSetup, FromSetupToComplete) {
     const std::string program = dir.path() + "\\program";
     const std::string client = dir.path() + "\\client";
     std::filesystem::create_directories(program);
-    std::filesystem::create_directories(client);
+    if (c.client_dir_exists) std::filesystem::create_directories(client);
     ASSERT_TRUE(CopyFileA(BRASKO_EXE, (program + "\\BRASKO.EXE").c_str(), FALSE)) << BRASKO_EXE;
     if (c.ship_32_bit_module) testsupport::write_file(program + "\\WQSNW4.DLL", "32-bit enabler");
     testsupport::write_file(program + "\\WQRNW4.DLL", "16-bit enabler");
@@ -87,7 +92,7 @@ TEST_P(WizardSetup, FromSetupToComplete) {
     ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
                                &process));
     const DWORD deadline = GetTickCount() + kTimeLimitMs;
-    std::string shown_dir, failure;
+    std::string shown_dir, failure, message;
     bool refusal_seen = false;
     [&] {
         HWND page = wait_for("Welcome to the Brasko Setup Wizard!", 0, nullptr, deadline);
@@ -102,10 +107,11 @@ TEST_P(WizardSetup, FromSetupToComplete) {
             return void(failure = "no page 7");
         shown_dir = text_of(page, IDC_SW7_DIR32);
         press(page, IDOK);
-        if (!c.ship_32_bit_module) {
+        if (c.said) {
             HWND box = wait_for(nullptr, 0, nullptr, deadline);
             if (!box) return void(failure = "no message for the failed copy");
             refusal_seen = true;
+            message = text_of(box, kMessageBoxText);
             press(box, IDOK);
             // The page is shown anew once the one that failed has closed.
             if (!(page = wait_for("Step 2: Installing NDS Enabler Modules", IDC_SW7_DIR32, page, deadline)))
@@ -127,8 +133,11 @@ TEST_P(WizardSetup, FromSetupToComplete) {
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(ended) << "the program did not end within the time limit";
     EXPECT_EQ(shown_dir, client);
-    EXPECT_EQ(refusal_seen, !c.ship_32_bit_module);
-    if (c.ship_32_bit_module) {
+    EXPECT_EQ(refusal_seen, c.said != nullptr);
+    if (c.said) {
+        EXPECT_EQ(message.rfind(c.said, 0), 0u) << message;
+    }
+    if (c.said == nullptr) {
         EXPECT_EQ(testsupport::read_file(client + "\\WQSNW4.DLL"), "32-bit enabler");
     } else {
         EXPECT_FALSE(std::filesystem::exists(client + "\\WQSNW4.DLL"));
@@ -137,7 +146,11 @@ TEST_P(WizardSetup, FromSetupToComplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WizardSetup,
-                         ::testing::Values(SetupCase{"ModulesCopied", true}, SetupCase{"CopyFails", false}),
+                         ::testing::Values(SetupCase{"ModulesCopied", true, true, nullptr},
+                                           SetupCase{"ModuleMissingFromProgramDir", false, true,
+                                                     "WQSNW4.DLL is missing from the program directory "},
+                                           SetupCase{"ClientDirMissing", true, false,
+                                                     "WQSNW4.DLL could not be copied from "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

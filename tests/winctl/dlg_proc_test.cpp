@@ -172,6 +172,65 @@ TEST(DialogRun, MainRunIsOwnedByTheMainWindow) {
     dlg_main_window = nullptr;
 }
 
+// A dialog opened with dlg_run_main from inside a dialog belongs to that
+// dialog: it and the main window are disabled while the inner one runs, and
+// afterwards the outer one is enabled while the main window still is not.
+// A click reaching the outer dialog meanwhile goes to the outer callback,
+// and each run reads its own data.
+struct Nesting {
+    HWND outer = nullptr;
+    HWND inner_owner = nullptr;
+    bool outer_enabled_inside = true, main_enabled_inside = true;
+    bool outer_enabled_after = false, main_enabled_after = true;
+    std::vector<std::string> log;
+};
+Nesting nesting;
+int outer_data = 1, inner_data = 2;
+
+int16_t nesting_inner(HWND dialog, uint16_t event, int32_t param) {
+    nesting.log.push_back("inner " + std::to_string(event) + "," + std::to_string(param) + " data " +
+                          std::to_string(*static_cast<int*>(dlg_run_data(dialog))));
+    if (event == DLG_INIT) {
+        nesting.inner_owner = GetWindow(dialog, GW_OWNER);
+        nesting.outer_enabled_inside = IsWindowEnabled(nesting.outer) != FALSE;
+        nesting.main_enabled_inside = IsWindowEnabled(dlg_main_window) != FALSE;
+        post_notify(nesting.outer, 25, BN_CLICKED);  // reaches the outer dialog while the inner runs
+        post_notify(dialog, 12, BN_CLICKED);
+    }
+    return event == DLG_COMMAND ? DLG_END : 0;
+}
+
+int16_t nesting_outer(HWND dialog, uint16_t event, int32_t param) {
+    nesting.log.push_back("outer " + std::to_string(event) + "," + std::to_string(param) + " data " +
+                          std::to_string(*static_cast<int*>(dlg_run_data(dialog))));
+    if (event == DLG_INIT) nesting.outer = dialog;
+    if (event == DLG_COMMAND && param == 10) {
+        dlg_run_main_with("INNER", nesting_inner, &inner_data);
+        nesting.outer_enabled_after = IsWindowEnabled(dialog) != FALSE;
+        nesting.main_enabled_after = IsWindowEnabled(dlg_main_window) != FALSE;
+        post_notify(dialog, 1, BN_CLICKED);
+    }
+    return 0;
+}
+
+TEST(DialogRun, MainRunFromInsideADialogBelongsToThatDialog) {
+    TopWindow main_window(300, 200);
+    dlg_main_window = main_window.hwnd();
+    nesting = Nesting{};
+    when_dialog_opens("Proc test", [](HWND dialog) { post_notify(dialog, 10, BN_CLICKED); });
+    EXPECT_EQ(dlg_run_main_with("PROCTEST", nesting_outer, &outer_data), 1);
+    EXPECT_EQ(nesting.inner_owner, nesting.outer);
+    EXPECT_FALSE(nesting.outer_enabled_inside);
+    EXPECT_FALSE(nesting.main_enabled_inside);
+    EXPECT_TRUE(nesting.outer_enabled_after);
+    EXPECT_FALSE(nesting.main_enabled_after) << "the main window is enabled under a dialog that is still open";
+    EXPECT_TRUE(IsWindowEnabled(main_window.hwnd()));
+    const std::vector<std::string> expected{"outer 1,0 data 1", "outer 5,10 data 1", "inner 1,0 data 2",
+                                            "outer 4,0 data 1", "inner 5,12 data 2", "outer 3,0 data 1"};
+    EXPECT_EQ(nesting.log, expected);
+    dlg_main_window = nullptr;
+}
+
 TEST(DialogDefaultCallback, CentresOnTheDesktop) {
     RECT placed{};
     when_dialog_opens("Proc test", [&placed](HWND dialog) {
