@@ -19,11 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test executables run through Wine; scripts/test-windows.sh sets up the
-# prefix and the X server around ctest.
+# Test executables run through Wine, by scripts/wine-run-test.sh (which starts
+# a run again only when Wine ended it before the program's main);
+# scripts/test-windows.sh sets up the prefix and the X server around ctest.
 find_program(NW_WINE wine)
 if(NW_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${NW_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run-test.sh ${NW_WINE})
 endif()
 
 # Header-only host packages the cross build may use (see mingw-shims/).

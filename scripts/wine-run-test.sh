@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine for ctest (the cross build's
+# emulator, and so also the listing of the cases):
+#   wine-run-test.sh WINE PROGRAM.exe [ARGS...]
+# Now and then, on a busy machine, the Wine process ends before the
+# program's main, having printed nothing. Every test program prints a banner
+# as the first thing its main does, unbuffered (win_binary_stdout.cpp in
+# tests/support), so a run that printed nothing on its standard output never
+# reached main and ran no test: only such a run is started again, at most
+# twice, and each restart is said on the error stream. A run that printed
+# anything is never repeated, however it ended.
+set -uo pipefail
+wine="$1"
+shift
+attempts=3
+
+# Passes its input through; fails if there was none at all.
+pass_through() {
+  local LC_ALL=C first
+  IFS= read -r -d '' -n 1 first || return 1
+  if [ -n "$first" ]; then printf '%s' "$first"; else printf '\0'; fi
+  cat
+}
+
+for ((attempt = 1; ; attempt++)); do
+  # The parent-death signal: when ctest kills this script at a timeout,
+  # Wine goes too, as it did when ctest started Wine itself.
+  setpriv --pdeathsig KILL -- "$wine" "$@" | pass_through
+  statuses=("${PIPESTATUS[@]}")
+  status=${statuses[0]}
+  if [ "${statuses[1]}" -eq 0 ] || [ "$attempt" -ge "$attempts" ]; then
+    exit "$status"
+  fi
+  echo "wine-run-test: ${1##*/} ended with status $status before its main, having printed nothing;" \
+       "starting it again ($((attempt + 1)) of $attempts)" >&2
+done

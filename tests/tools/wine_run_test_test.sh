@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# scripts/wine-run-test.sh, the runner of the Windows test programs, with a
+# stand-in for Wine that acts out one behaviour per case: a run that printed
+# anything (the banner of a program that reached its main) is never started
+# again, whatever its end; a run that printed nothing is started again, at
+# most twice, and each time said on the error stream; output, arguments and
+# exit status pass through unchanged; when ctest kills the runner, Wine goes.
+# Usage: wine_run_test_test.sh SOURCE_DIR
+set -euo pipefail
+runner="$1/scripts/wine-run-test.sh"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# The stand-in for Wine: counts its runs; BEHAVIOUR is a list of words, one
+# per run (the last one repeats): silent-N prints nothing and ends with N,
+# banner-N prints a banner and ends with N, stderr-N prints on the error
+# stream only and ends with N, args prints its arguments and ends with 0,
+# bytes prints a NUL and non-ASCII bytes and ends with 0, wait sleeps.
+cat >"$scratch/wine" <<'EOF'
+#!/usr/bin/env bash
+runs=$(($(cat "$COUNT" 2>/dev/null || echo 0) + 1))
+echo "$runs" >"$COUNT"
+read -r -a words <<<"$BEHAVIOUR"
+word=${words[$((runs <= ${#words[@]} ? runs - 1 : ${#words[@]} - 1))]}
+case "$word" in
+  silent-*) exit "${word#silent-}" ;;
+  banner-*) printf 'Running main() from gtest_main.cc\n'; exit "${word#banner-}" ;;
+  stderr-*) echo "err: $word" >&2; exit "${word#stderr-}" ;;
+  args) printf '<%s>' "$@"; echo; exit 0 ;;
+  bytes) printf '\0\303\251\r\nend'; exit 0 ;;
+  wait) echo $$ >"$COUNT.pid"; echo started; exec sleep 300 ;;
+esac
+EOF
+chmod +x "$scratch/wine"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+note() { printf 'wine-run-test: prog.exe ended with status %s before its main, having printed nothing; starting it again (%s of 3)\n' "$1" "$2"; }
+
+# case | behaviour | expected status | expected runs | expected stdout | expected stderr
+cases=(
+  "banner then failure|banner-1|1|1|Running main() from gtest_main.cc\n|"
+  "banner then a crash's status|banner-139 silent-0|139|1|Running main() from gtest_main.cc\n|"
+  "banner and success|banner-0|0|1|Running main() from gtest_main.cc\n|"
+  "nothing printed once|silent-53 banner-0|0|2|Running main() from gtest_main.cc\n|$(note 53 2)\n"
+  "nothing printed, status 0|silent-0 banner-1|1|2|Running main() from gtest_main.cc\n|$(note 0 2)\n"
+  "only Wine's errors, then main|stderr-66 banner-0|0|2|Running main() from gtest_main.cc\n|err: stderr-66\n$(note 66 2)\n"
+  "nothing printed, ever|silent-5|5|3||$(note 5 2)\n$(note 5 3)\n"
+  "twice nothing, then a failing run|silent-9 silent-9 banner-3|3|3|Running main() from gtest_main.cc\n|$(note 9 2)\n$(note 9 3)\n"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name behaviour status runs out err <<<"$entry"
+  rm -f "$scratch/count"
+  actual_status=0
+  COUNT="$scratch/count" BEHAVIOUR="$behaviour" "$runner" "$scratch/wine" /work/bin/prog.exe \
+    >"$scratch/out" 2>"$scratch/err" || actual_status=$?
+  [ "$actual_status" = "$status" ] || fail "$name: status $actual_status, not $status"
+  [ "$(cat "$scratch/count")" = "$runs" ] || fail "$name: $(cat "$scratch/count") runs, not $runs"
+  printf "$out" | cmp -s - "$scratch/out" || fail "$name: output '$(cat "$scratch/out")'"
+  printf "$err" | cmp -s - "$scratch/err" || fail "$name: errors '$(cat "$scratch/err")'"
+done
+
+# Arguments, and the bytes the program prints, pass unchanged.
+rm -f "$scratch/count"
+COUNT="$scratch/count" BEHAVIOUR=args "$runner" "$scratch/wine" 'a b' '' '*' "x'y" >"$scratch/out"
+[ "$(cat "$scratch/out")" = "<a b><><*><x'y>" ] || fail "arguments: '$(cat "$scratch/out")'"
+rm -f "$scratch/count"
+COUNT="$scratch/count" BEHAVIOUR=bytes "$runner" "$scratch/wine" prog.exe >"$scratch/out"
+printf '\0\303\251\r\nend' | cmp -s - "$scratch/out" || fail "bytes: $(od -c "$scratch/out" | head -2)"
+
+# ctest ends a test at its timeout by killing the runner: Wine ends with it.
+rm -f "$scratch/count" "$scratch/count.pid"
+COUNT="$scratch/count" BEHAVIOUR=wait "$runner" "$scratch/wine" prog.exe >"$scratch/out" 2>&1 &
+runner_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/count.pid" ] && break; sleep 0.1; done
+wine_pid=$(cat "$scratch/count.pid")
+kill -KILL "$runner_pid"
+wait "$runner_pid" 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$wine_pid" 2>/dev/null; then
+  fail "Wine still runs after the runner was killed"
+  kill -KILL "$wine_pid"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "wine-run-test: all cases passed"
