@@ -31,27 +31,29 @@ INPUT key_input(WORD vk, bool up) {
     return input;
 }
 
-// Waits until the program has read its input so far: a message sent after
-// it is answered once the queue before it has been read (the keys, and
-// what they posted).
-void settle(HWND main_window) {
-    send(main_window, WM_NULL, 0, 0);
+// Waits until the program has read its input so far: it waits for input
+// with an empty queue (WaitForInputIdle), and a message sent then is
+// answered once the messages the keys posted have been read too.
+void settle(HANDLE process, HWND main_window) {
+    WaitForInputIdle(process, kCommandLimitMs);
     send(main_window, WM_NULL, 0, 0);
 }
 
-// Presses vk with the modifier (0: none) held down until the program has
-// read the key, as a hand holds it.
-void keyboard(HWND main_window, WORD modifier, WORD vk) {
+// Presses vk with the modifier (0: none) held down, as a hand holds it,
+// until the program shows the actions expected and has read its input.
+void keyboard(HANDLE process, HWND main_window, WORD modifier, WORD vk, const std::set<int>& actions,
+              const char* where) {
     std::vector<INPUT> inputs;
     if (modifier != 0) inputs.push_back(key_input(modifier, false));
     inputs.push_back(key_input(vk, false));
     inputs.push_back(key_input(vk, true));
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    settle(main_window);
+    expect_buttons(main_window, actions, where);
+    settle(process, main_window);
     if (modifier != 0) {
         INPUT release = key_input(modifier, true);
         SendInput(1, &release, sizeof(INPUT));
-        settle(main_window);
+        settle(process, main_window);
     }
 }
 
@@ -65,12 +67,13 @@ TEST_F(BraskoSession, KeyboardSelectionsRecomputeTheActions) {
     BraskoProcess brasko(program, program_dir);
     HWND main_window = start(brasko);
     ASSERT_NE(main_window, nullptr);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, brasko.id());
+    ASSERT_NE(process, nullptr);
     SetForegroundWindow(main_window);
     ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == main_window; }, kStartLimitMs));
     expect_focus_on_tree(main_window, "the start");
 
-    keyboard(main_window, 0, VK_RIGHT);  // ACME opens, ENG is selected
-    expect_buttons(main_window, kContainerActions, "ENG");
+    keyboard(process, main_window, 0, VK_RIGHT, kContainerActions, "Right: ACME opens, ENG is selected");
 
     struct Step {
         WORD modifier;
@@ -94,10 +97,10 @@ TEST_F(BraskoSession, KeyboardSelectionsRecomputeTheActions) {
         {VK_SHIFT, VK_PRIOR, kContainerActions, "Shift+Page Up: the first rows to SALES"},
     };
     for (const Step& step : steps) {
-        keyboard(main_window, step.modifier, step.key);
-        expect_buttons(main_window, step.actions, step.selection);
+        keyboard(process, main_window, step.modifier, step.key, step.actions, step.selection);
     }
 
     post_command(main_window, IDM_EXIT);
     EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+    CloseHandle(process);
 }
