@@ -27,6 +27,13 @@ void type(HWND tree, const char* text) {
     for (const char* c = text; *c != '\0'; ++c) send(tree, WM_CHAR, static_cast<unsigned char>(*c), 1);
 }
 
+void select_admin(HWND main_window) {
+    HWND tree = GetDlgItem(main_window, IDC_TREE);
+    press(tree, VK_RIGHT);
+    type(tree, "ADMIN");
+    expect_buttons(main_window, kUserActions, "ADMIN typed");
+}
+
 void post_command(HWND main_window, int id) { PostMessageA(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void click(HWND dialog, int id) {

@@ -28,6 +28,9 @@ void send(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // A key or characters sent to the tree.
 void press(HWND tree, UINT virtual_key);
 void type(HWND tree, const char* text);
+// Opens the organisation in the tree and selects its user ADMIN, as the
+// keyboard does, and waits until the user's actions are enabled.
+void select_admin(HWND main_window);
 // Sends a command as its menu item sends it; posted, so that a dialog it
 // opens does not hold the test.
 void post_command(HWND main_window, int id);

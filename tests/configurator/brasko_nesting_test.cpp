@@ -64,10 +64,7 @@ TEST_F(BraskoSession, FileEditorBelongsToUserSettingsAndGivesItBackTheFocus) {
     BraskoProcess brasko(program, program_dir);
     HWND main_window = start(brasko);
     ASSERT_NE(main_window, nullptr);
-    HWND tree = GetDlgItem(main_window, IDC_TREE);
-    press(tree, VK_RIGHT);
-    type(tree, "ADMIN");
-    expect_buttons(main_window, kUserActions, "ADMIN typed");
+    select_admin(main_window);
 
     post_command(main_window, IDM_USER_SETTINGS);
     HWND settings = user_dialog_for(brasko.id(), "ADMIN.ACME");
@@ -109,9 +106,7 @@ TEST_F(BraskoSession, EachUserSettingsRunWritesItsOwnUser) {
     HWND main_window = start(brasko);
     ASSERT_NE(main_window, nullptr);
     HWND tree = GetDlgItem(main_window, IDC_TREE);
-    press(tree, VK_RIGHT);
-    type(tree, "ADMIN");
-    expect_buttons(main_window, kUserActions, "ADMIN typed");
+    select_admin(main_window);
 
     post_command(main_window, IDM_USER_SETTINGS);
     HWND admin = user_dialog_for(brasko.id(), "ADMIN.ACME");

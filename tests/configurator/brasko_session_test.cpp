@@ -101,10 +101,7 @@ TEST_F(BraskoSession, DialogsOverTheMainWindowOpenInTheMiddleOfTheDesktop) {
     BraskoProcess brasko(program, program_dir);
     HWND main_window = start(brasko);
     ASSERT_NE(main_window, nullptr);
-    HWND tree = GetDlgItem(main_window, IDC_TREE);
-    press(tree, VK_RIGHT);
-    type(tree, "ADMIN");
-    expect_buttons(main_window, kUserActions, "ADMIN typed");
+    select_admin(main_window);
 
     // Each dialog, opened by its command and left with Cancel.
     const auto open_centred_and_cancel = [&](int command, const char* caption, const char* what) {
