@@ -1,5 +1,6 @@
 // tulven end to end: bindery users' new mail copied from SYS:MAIL\<ID> into
-// the KOLVA directory of their NDS home directories, with clashes renamed.
+// the KOLVA directory of their NDS home directories, with clashes renamed;
+// runs killed during a copy, and the run after them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,8 +363,6 @@ protected:
         testsupport::write_file(mailbox("B.KTR"), "already here");
     }
 
-    // The names of the mailbox's files, and the contents of those that are
-    // not copy work files (a content may be there more than once).
     std::set<std::string> names() const {
         std::set<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(mailbox()))
@@ -371,6 +370,8 @@ protected:
         return found;
     }
     static bool is_work_file(const std::string& name) { return name.rfind("$CP", 0) == 0; }
+    // The contents of the mailbox's files but the copy work files (a content
+    // may be there more than once).
     std::multiset<std::string> mail_contents() const {
         std::multiset<std::string> contents;
         for (const std::string& name : names())
