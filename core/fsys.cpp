@@ -91,6 +91,17 @@ int fsys_clear_dead_beside(const char* path, const char* prefix) {
     return dos_temp_clear_dead(directory_of(path).c_str(), is_beside_name, prefix);
 }
 
+namespace {
+
+// The prefix of the copies' work files.
+constexpr const char* COPY_PREFIX = "$CP";
+
+}  // namespace
+
+bool fsys_is_copy_work_name(const char* name) { return name && is_beside_name(name, COPY_PREFIX); }
+
+int fsys_clear_dead_copies(const char* dir) { return dos_temp_clear_dead(dir, is_beside_name, COPY_PREFIX); }
+
 int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes) {
     fsys_clear_dead_beside(path, prefix);
     std::string temp;
@@ -154,7 +165,7 @@ int fsys_copy_new_file(const char* dest, const char* src) {
     if (in < 0) return 0;
     std::string temp;
     int token = -1;
-    int out = fsys_create_beside(dest, "$CP", temp, token);
+    int out = fsys_create_beside(dest, COPY_PREFIX, temp, token);
     if (out < 0) {
         dos_close(in);
         return 0;
@@ -193,7 +204,7 @@ int fsys_copy_file(const char* dest, const char* src) {
             dos_close(in);
             return 0;
         }
-        out = fsys_create_beside(dest, "$CP", temp, token);
+        out = fsys_create_beside(dest, COPY_PREFIX, temp, token);
         if (out < 0) {
             dos_close(in);
             return 0;

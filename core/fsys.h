@@ -49,6 +49,15 @@ int fsys_clear_dead_beside(const char* path, const char* prefix);
 // is left).
 int fsys_replace_whole(const char* path, const char* prefix, const std::string& bytes);
 
+// A copy is written into a work file beside its destination, named "$CP",
+// five hex digits and ".$$$" (fsys_create_beside), that takes the
+// destination's name only when complete: a file of such a name is part of a
+// copy, or a copy not yet named, and never a file to read as the one copied.
+bool fsys_is_copy_work_name(const char* name);
+// Removes the copies' work files in dir that no running program holds: what
+// killed copies left. Returns how many.
+int fsys_clear_dead_copies(const char* dir);
+
 // Copies src to dest (or to fsys_copy_output when dest is NULL). 1 copied;
 // 0 failed or refused (dest and src are one file). The copy is written beside
 // dest and takes its name only when complete: a failed copy leaves dest as it

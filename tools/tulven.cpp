@@ -134,12 +134,16 @@ void tulven_migrate_user(const char* server, nuint32 object_id, const char* nds_
 
     char pattern[TULVEN_AREA_SIZE];
     tulven_join(pattern, source_dir, "*.*");
+    // A copy killed before it was complete left its work file in the
+    // mailbox; those of copies still running are left alone.
+    fsys_clear_dead_copies(mailbox);
     // The mailbox's names are read once; each name tried is then one look.
     FsysNameSet taken = fsys_read_names(mailbox);
     int copied = 0;
     DosFindData found;
     for (int more = dos_find_first(pattern, DOS_ATTR_NORMAL, &found); more == 0; more = dos_find_next(&found)) {
-        if (tulven_is_login_file(found.name)) continue;
+        // A copy's work file holds no message of its own, at most a part of one.
+        if (tulven_is_login_file(found.name) || fsys_is_copy_work_name(found.name)) continue;
         if (tulven_copy_mail_file(source_dir, mailbox, taken, found.name)) ++copied;
     }
     dos_find_close(&found);

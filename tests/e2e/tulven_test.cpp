@@ -1,8 +1,16 @@
 // tulven end to end: bindery users' new mail copied from SYS:MAIL\<ID> into
-// the KOLVA directory of their NDS home directories, with clashes renamed.
+// the KOLVA directory of their NDS home directories, with clashes renamed;
+// runs killed during a copy, and the run after them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
 #include "nw_network.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_share.h"
 
 namespace {
 
@@ -316,6 +324,142 @@ TEST(Tulven, SetUpFailuresAndUsage) {
     auto no_locale = net.run("tulven", {"JOE"}, {{"NWNET_FAULTS", "NWLlocaleconv=1"}});
     EXPECT_EQ(after_banner(no_locale.out, kBannerEnd), kJoeCopied);
     EXPECT_EQ(no_locale.exit_code, 1);
+}
+
+// A copy is written into a work file "$CPxxxxx.$$$" in the mailbox that
+// takes the mail file's name only when complete. tulven is killed or
+// interrupted at each file call it makes while copying; the mailbox must then
+// hold only complete mail, and the next run must clear what the killed run
+// left and copy every message again.
+class TulvenKilled : public ::testing::Test {
+protected:
+    TulvenKilled()
+        : net("tree T\norg ACME\nserver SRV1 in=ACME\nuser ADMIN.ACME\n"
+              "workstation context=ACME user=ADMIN.ACME server=SRV1\n"
+              "user JOE.ACME home=SRV1/SYS:USERS\\JOE\n"
+              "dir SRV1/SYS:USERS\\JOE\\KOLVA\n"
+              "bindery SRV1 user JOE id=01000025 nds=JOE.ACME maildir\n") {}
+
+    void SetUp() override {
+        // A.KTR takes three writes of the 20480-byte copy buffer, so a kill
+        // can fall between two of them; B.KTR clashes with a message the
+        // mailbox holds.
+        sources = {{"A.KTR", pattern_text('a', 50000)}, {"B.KTR", "message b"}, {"Q.KTR", pattern_text('q', 20480)}};
+        for (const auto& [name, bytes] : sources) testsupport::write_file(bindery_mail(name), bytes);
+    }
+
+    static std::string pattern_text(char first, size_t length) {
+        std::string text(length, first);
+        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + i % 7);
+        return text;
+    }
+
+    std::string bindery_mail(const std::string& name) const { return net.volume("SRV1", "SYS", "MAIL/1000025/" + name); }
+    std::string mailbox(const std::string& name = "") const { return net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/" + name); }
+
+    // The mailbox as before the run: one message of its own.
+    void reset_mailbox() {
+        for (const auto& entry : std::filesystem::directory_iterator(mailbox())) std::filesystem::remove(entry.path());
+        testsupport::write_file(mailbox("B.KTR"), "already here");
+    }
+
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(mailbox()))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+    static bool is_work_file(const std::string& name) { return name.rfind("$CP", 0) == 0; }
+    // The contents of the mailbox's files but the copy work files (a content
+    // may be there more than once).
+    std::multiset<std::string> mail_contents() const {
+        std::multiset<std::string> contents;
+        for (const std::string& name : names())
+            if (!is_work_file(name)) contents.insert(testsupport::read_file(mailbox(name)));
+        return contents;
+    }
+    std::vector<std::string> work_files() const {
+        std::vector<std::string> found;
+        for (const std::string& name : names())
+            if (is_work_file(name)) found.push_back(name);
+        return found;
+    }
+
+    e2e::NwNetwork net;
+    std::map<std::string, std::string> sources;
+};
+
+TEST_F(TulvenKilled, NextRunClearsWhatAKilledCopyLeftAndCopiesEveryMessage) {
+    int kills = 0;
+    int leftovers = 0;
+    for (const char* how : {"kill", "term"}) {
+        for (const char* call : {"open", "write", "close", "rename"}) {
+            for (int nth = 1; nth < 20; ++nth) {
+                reset_mailbox();
+                const std::string point = std::string(call) + ":" + std::to_string(nth) + ":" + how;
+                auto killed = net.run("tulven", {"JOE"}, {{"DOSFS_FAULTS", point}});
+                if (killed.exit_code == 1) break;  // the run makes fewer such calls
+                ASSERT_EQ(killed.exit_code, -1) << point << "\n" << killed.out << killed.err;
+                ++kills;
+                // Whatever the kill left under a mail name is a whole message.
+                const std::multiset<std::string> before = mail_contents();
+                for (const std::string& content : before)
+                    EXPECT_TRUE(content == "already here" ||
+                                std::any_of(sources.begin(), sources.end(),
+                                            [&](const auto& source) { return source.second == content; }))
+                        << point << ": a mail file of " << content.size() << " bytes";
+                // An interrupted run removes its work file itself.
+                if (std::string(how) == "term") {
+                    EXPECT_EQ(work_files(), std::vector<std::string>{}) << point;
+                }
+                leftovers += static_cast<int>(work_files().size());
+
+                auto next = net.run("tulven", {"JOE"});
+                ASSERT_EQ(next.exit_code, 1) << point;
+                EXPECT_NE(next.out.find("   3 mail files copied.\n"), std::string::npos) << point << "\n" << next.out;
+                EXPECT_EQ(work_files(), std::vector<std::string>{}) << "the run after " << point;
+                std::multiset<std::string> expected = before;
+                for (const auto& source : sources) expected.insert(source.second);
+                EXPECT_EQ(mail_contents(), expected) << "the run after " << point;
+            }
+        }
+    }
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(leftovers, 5);  // the kills did leave partial copies to clear
+}
+
+TEST_F(TulvenKilled, ClearsOnlyTheWorkFilesOfCopiesThatNoLongerRun) {
+    reset_mailbox();
+    // Work files as killed copies leave them, and names that are no copy's
+    // work file; then one that a live copy (this test) is writing.
+    const std::vector<std::string> dead = {"$CP12345.$$$", "$cp0a1b2.$$$"};
+    const std::vector<std::string> others = {"$CP1234.$$$", "$CPXYZ12.$$$", "$XF0A1B2.$$$", "$CP12345.KTR"};
+    for (const std::string& name : dead) testsupport::write_file(mailbox(name), "part of a copy");
+    for (const std::string& name : others) testsupport::write_file(mailbox(name), "someone else's");
+    const std::string live = mailbox("$CPBEEF0.$$$");
+    const int handle = dos_open(live.c_str(), DOS_OPEN_READWRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+    ASSERT_GE(handle, 0);
+    const int token = dos_temp_track(live.c_str(), handle);
+    ASSERT_GE(token, 0);
+    dos_close(handle);  // the hold outlasts the handle
+    // A work file in the bindery mail directory is no message either; the
+    // bindery copy is left as it is.
+    testsupport::write_file(bindery_mail("$CP54321.$$$"), "part of a copy");
+
+    auto result = net.run("tulven", {"JOE"});
+    EXPECT_EQ(after_banner(result.out, kBannerEnd),
+              "Bindery user 'JOE' = NDS user 'JOE.ACME'.\n"
+              "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000025\n"
+              "   Copying mail TO:    \\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\n"
+              "   Warning: name clash on 'B.KTR'; name adjusted.\n"
+              "   3 mail files copied.\n");
+    for (const std::string& name : dead) EXPECT_FALSE(testsupport::file_exists(mailbox(name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(testsupport::file_exists(mailbox(name))) << name;
+    EXPECT_TRUE(testsupport::file_exists(live));
+    EXPECT_TRUE(testsupport::file_exists(bindery_mail("$CP54321.$$$")));
+    EXPECT_FALSE(testsupport::file_exists(mailbox("$CP54321.$$$")));
+    dos_temp_forget(token);
+    std::filesystem::remove(live);
 }
 
 }  // namespace
