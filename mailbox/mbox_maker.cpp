@@ -144,6 +144,32 @@ int mbox_add_acl(NWDSContextHandle context, const char* user, const char* truste
     return 1;
 }
 
+// The trustee's mask on a path, or -1 when it holds none there or the
+// trustees cannot be read.
+int32_t mbox_trustee_rights(NWCONN_HANDLE connection, const char* path, nuint32 id) {
+    nuint32 iteration = 0;
+    nuint16 count = 0;
+    TRUSTEE_INFO trustees[NW_TRUSTEES_PER_SCAN];
+    while (noted(NWScanForTrustees(connection, 0, path, &iteration, &count, trustees)) == 0 && count > 0) {
+        for (nuint16 i = 0; i < count && i < NW_TRUSTEES_PER_SCAN; ++i)
+            if (trustees[i].objectID == id) return trustees[i].objectRights;
+    }
+    return -1;
+}
+
+// The mask to grant a trustee on the extended-features file: [RF]; on a file
+// that was there already, what the trustee holds with [RF] added, or 0 when
+// it holds [RF] already, so that a rerun mends a file whose grants a failed
+// or killed run left out and changes nothing else. Unreadable trustees get
+// the plain grant.
+nuint16 mbox_xf_grant_mask(NWCONN_HANDLE connection, const char* path, nuint32 id, bool existing) {
+    if (!existing) return MBOX_XF_RIGHTS;
+    const int32_t held = mbox_trustee_rights(connection, path, id);
+    if (held < 0) return MBOX_XF_RIGHTS;
+    if ((held & MBOX_XF_RIGHTS) == MBOX_XF_RIGHTS) return 0;
+    return static_cast<nuint16>(held | MBOX_XF_RIGHTS);
+}
+
 // Why a user gets no mailbox: a missing home directory as it always was; a
 // path too long for the areas, or a volume's root, said as such.
 const char* mbox_no_home_line(int resolved) {
@@ -264,15 +290,17 @@ int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* u
     if (!(flags & MBOX_NO_HOME_DIRECTORY_ACL)) mbox_add_home_directory_acl(context, user, trustee);
     if (!(flags & MBOX_NO_FULL_NAME_ACL)) mbox_add_full_name_acl(context, user, trustee);
 
-    // Steps 8 and 9: the extended-features file.
+    // Steps 8 and 9: the extended-features file. Ornell keeps an existing
+    // file's text and grants only the file rights missing from it; the
+    // configurator grants them again.
     mbox_append(dos_path, '\\', XF_FILE_NAME);
     mbox_append(netware_path, '/', XF_FILE_NAME);
+    bool existing = false;
 #ifdef MBOX_BUILD_ORNELL
     if (mbox_name_exists(dos_path)) {
-        // Ornell leaves an existing file and its rights alone.
         mbox_print("  - Warning: user already has a QZXF.INI file.\n");
-        return 1;
-    }
+        existing = true;
+    } else
 #else
     if (mbox_is_file(dos_path)) {
         mbox_print("  - User's QZXF.INI file exists - updating rights.\n");
@@ -284,8 +312,10 @@ int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* u
     }
 
     // Step 10: [RF] for the trustee on the file.
-    if (!(flags & MBOX_NO_TRUSTEE_RIGHTS)) {
-        if (noted(NWAddTrustee(connection, 0, netware_path, trustee_id, MBOX_XF_RIGHTS)) != 0) {
+    const nuint16 trustee_mask =
+        (flags & MBOX_NO_TRUSTEE_RIGHTS) ? 0 : mbox_xf_grant_mask(connection, netware_path, trustee_id, existing);
+    if (trustee_mask != 0) {
+        if (noted(NWAddTrustee(connection, 0, netware_path, trustee_id, trustee_mask)) != 0) {
             mbox_report_failure(16, "NWAddTrustee");
             mbox_print("  - Failed adding trustee rights for QZXF.INI.\n");
             return 0;
@@ -299,7 +329,9 @@ int mbox_make_mailbox(NWDSContextHandle context, const char* user, const char* u
         mbox_print("  - Failed getting NDS user ID for user.\n");
         return 0;
     }
-    if (noted(NWAddTrustee(connection, 0, netware_path, user_id, MBOX_XF_RIGHTS)) != 0) {
+    const nuint16 user_mask = mbox_xf_grant_mask(connection, netware_path, user_id, existing);
+    if (user_mask == 0) return 1;
+    if (noted(NWAddTrustee(connection, 0, netware_path, user_id, user_mask)) != 0) {
         mbox_report_failure(18, "NWAddTrustee");
         mbox_print("  - Failed changing user rights for QZXF.INI.\n");
         return 0;

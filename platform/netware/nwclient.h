@@ -67,6 +67,7 @@ constexpr NWCCODE NWE_INVALID_CONNECTION = 0x8801;  // unknown or closed connect
 constexpr NWCCODE NWE_NO_CONNECTION = 0x880F;       // no default connection (nobody logged in)
 constexpr NWCCODE NWE_SERVER_UNKNOWN = 0x8847;      // no server of that name on the network
 constexpr NWCCODE NWE_INVALID_PATH = 0x899C;        // a trustee path that does not exist
+constexpr NWCCODE NWE_NO_MORE_TRUSTEES = 0x899C;    // NWScanForTrustees: past the last trustee
 constexpr NWCCODE NWE_MEMBER_ALREADY_EXISTS = 0x89E9;  // NWAddObjectToSet: already a member of the set
 constexpr NWCCODE NWE_NO_SUCH_MEMBER = 0x89EA;
 constexpr NWCCODE NWE_PROPERTY_NOT_SET = 0x89EB;    // set operation on an item property
@@ -340,6 +341,22 @@ NWCCODE NWAddTrusteeToDirectory(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, cons
                                 nuint32 trusteeID, nuint8 rightsMask);
 NWCCODE NWAddTrustee(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, nuint32 objID,
                      nuint16 rightsMask);
+
+// One trustee of a path as NWScanForTrustees hands it out.
+struct TRUSTEE_INFO {
+    nuint32 objectID;      // as NWDSMapNameToID hands it out (high byte first)
+    nuint16 objectRights;  // the trustee's mask on the path
+};
+constexpr nuint16 NW_TRUSTEES_PER_SCAN = 20;  // entries one scan call hands out at most
+
+// The trustees assigned on the path itself (a directory's own or a file's;
+// not those inherited from above), path as for NWAddTrustee. Each call hands
+// out up to NW_TRUSTEES_PER_SCAN of them into trustees and their number into
+// *count; *iterHandle is 0 for the first call and moves on. When none is
+// left (at once for a path without trustees) the result is
+// NWE_NO_MORE_TRUSTEES; a missing path gives the same code.
+NWCCODE NWScanForTrustees(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, pnuint32 iterHandle,
+                          pnuint16 count, TRUSTEE_INFO* trustees);
 
 // Bindery of the connection's server. Object IDs are handed out and taken
 // high byte first (NWLongSwap gives the number). Names match without regard

@@ -1,4 +1,5 @@
-// NWAddTrustee and NWAddTrusteeToDirectory over per-directory trustee lists.
+// NWAddTrustee, NWAddTrusteeToDirectory and NWScanForTrustees over
+// per-directory trustee lists.
 #include "platform/netware/trustees.h"
 
 #include <cerrno>
@@ -119,4 +120,38 @@ NWCCODE NWAddTrusteeToDirectory(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, cons
 NWCCODE NWAddTrustee(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, nuint32 objID, nuint16 rightsMask) {
     (void)dirHandle;
     return add_trustee("NWAddTrustee", conn, path, objID, rightsMask, false);
+}
+
+NWCCODE NWScanForTrustees(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, pnuint32 iterHandle,
+                          pnuint16 count, TRUSTEE_INFO* trustees) {
+    (void)dirHandle;
+    if (!iterHandle || !count || !trustees) return NWE_FAILURE;
+    *count = 0;
+    int64_t forced = 0;
+    if (fault_hit("NWScanForTrustees", forced, {path ? path : ""})) return static_cast<NWCCODE>(forced);
+    std::string server = connection_server(conn);
+    if (server.empty()) return NWE_INVALID_CONNECTION;
+    VolumePath target;
+    if (!path || !volume_path_resolve(server, path, target)) return NWE_INVALID_PATH;
+    std::string dir, key;
+    list_location(target, dir, key);
+    Json list;
+    if (!store_read_json(dir + "/#trustees.json", list) || !list.is_object()) {
+        // No list: nobody holds rights in that directory.
+        return errno == ENOENT ? NWE_NO_MORE_TRUSTEES : NWE_FAILURE;
+    }
+    const Json* entries = list.contains(key) && list[key].is_array() ? &list[key] : nullptr;
+    const size_t total = entries ? entries->size() : 0;
+    size_t at = *iterHandle;
+    if (at >= total) return NWE_NO_MORE_TRUSTEES;
+    for (; at < total && *count < NW_TRUSTEES_PER_SCAN; ++at) {
+        const Json& entry = (*entries)[at];
+        unsigned int id = 0;
+        if (!entry.is_object() || std::sscanf(entry.value("id", "").c_str(), "%8X", &id) != 1) return NWE_FAILURE;
+        trustees[*count].objectID = NWLongSwap(id);
+        trustees[*count].objectRights = static_cast<nuint16>(entry.value("rights", 0));
+        ++*count;
+    }
+    *iterHandle = static_cast<nuint32>(at);
+    return 0;
 }

@@ -296,6 +296,162 @@ TEST(OrnellRuns, SecondRunKeepsTheFileAndCountsTheMailbox) {
     EXPECT_EQ(testsupport::read_file(xf), "[Features]\r\nForward=1\r\n");
 }
 
+// The rerun's lines for JOE up to its QZXF.INI warning, after a first run
+// that made the directory, its grant and both ACLs.
+std::string rerun_head(bool directory_grant) {
+    return std::string("\nUser JOE.SALES.ACME in context '[Root]':\n"
+                       "  * Mailbox directory already exists\n") +
+           (directory_grant ? "  * Granted [C] rights to '[Root]'\n" : "") +
+           "  - Error 4 defining 'Home directory' ACL (ACL probably already exists).\n"
+           "  - Error 4 defining 'Full name' ACL (ACL probably already exists).\n"
+           "  - Warning: user already has a QZXF.INI file.\n";
+}
+
+// A run that fails after putting QZXF.INI in place leaves a mailbox the
+// administrator finishes by running ornell again: the rerun keeps the file's
+// text, grants the file rights that are missing and nothing else, and says
+// the mailbox is ready only when they are there.
+TEST(OrnellRuns, RerunGrantsTheFileRightsAFailedRunLeftOut) {
+    struct Case {
+        const char* name;
+        const char* first_faults;     // NWNET_FAULTS of the run that fails
+        const char* between;          // fixture lines loaded between the runs, or ""
+        std::vector<std::string> rerun_args;
+        const char* rerun_faults;     // NWNET_FAULTS of the rerun, or ""
+        std::string out;              // the rerun's lines after the banner
+        int exit_code;
+        std::vector<std::string> dump_has;
+        std::vector<std::string> dump_lacks;
+    };
+    const std::string kReady = "  Mailbox created and ready for use.\n";
+    const std::string kGroupRF = "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  [Root] [RF]";
+    const std::string kUserRF = "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RF]";
+    const Case cases[] = {
+        {"GroupGrantFailed", "NWAddTrustee=0x8901@1", "", {"JOE.SALES.ACME"}, "",
+         rerun_head(true) + "  * Added [RF] rights for [Root] to QZXF.INI.\n"
+                            "  * Changed user rights for QZXF.INI to [RF].\n" + kReady,
+         1, {kGroupRF, kUserRF}, {}},
+        {"UserGrantFailed", "NWAddTrustee=0x8998@2", "", {"JOE.SALES.ACME"}, "",
+         rerun_head(true) + "  * Changed user rights for QZXF.INI to [RF].\n" + kReady, 1, {kGroupRF, kUserRF}, {}},
+        // -n still gives the user's own right, and no more.
+        {"WithoutTrusteeRights", "NWAddTrustee=0x8901@1", "", {"-n", "JOE.SALES.ACME"}, "",
+         rerun_head(false) + "  * Changed user rights for QZXF.INI to [RF].\n" + kReady, 1, {kUserRF}, {kGroupRF}},
+        // A grant that fails again leaves the mailbox unfinished.
+        {"GrantFailsAgain", "NWAddTrustee=0x8901@1", "", {"-d", "JOE.SALES.ACME"}, "NWAddTrustee=0x8901",
+         "\nUser JOE.SALES.ACME in context '[Root]':\n"
+         "  * Mailbox directory already exists\n"
+         "  * Granted [C] rights to '[Root]'\n"
+         "  <*> 6: NWDSModifyObject failure (FD9A / -614)\n"
+         "  - Error 4 defining 'Home directory' ACL (ACL probably already exists).\n"
+         "  <*> 12: NWDSModifyObject failure (FD9A / -614)\n"
+         "  - Error 4 defining 'Full name' ACL (ACL probably already exists).\n"
+         "  - Warning: user already has a QZXF.INI file.\n"
+         "  <*> 16: NWAddTrustee failure (8901 / -30463)\n"
+         "  - Failed adding trustee rights for QZXF.INI.\n"
+         "  Mailbox not complete.\n",
+         0, {}, {"[RF]"}},
+        {"UserIdFailsAgain", "NWAddTrustee=0x8998@2", "", {"JOE.SALES.ACME"}, "NWDSMapNameToID=-601#JOE.SALES.ACME",
+         rerun_head(true) + "  - Failed getting NDS user ID for user.\n  Mailbox not complete.\n", 0, {kGroupRF},
+         {kUserRF}},
+        // Trustees an administrator set meanwhile stay: the user's [RW]
+        // gains F, another trustee and rights beyond [RF] are left alone.
+        {"OtherRightsKept", "NWAddTrustee=0x8901@1",
+         "trustee SRV1/SYS:USERS\\JOE\\KOLVA\\QZXF.INI MAILADM.ACME 0x43\n"
+         "trustee SRV1/SYS:USERS\\JOE\\KOLVA\\QZXF.INI JOE.SALES.ACME 0x03\n",
+         {"JOE.SALES.ACME"}, "",
+         rerun_head(true) + "  * Added [RF] rights for [Root] to QZXF.INI.\n"
+                            "  * Changed user rights for QZXF.INI to [RF].\n" + kReady,
+         1,
+         {kGroupRF, "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RWF]",
+          "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  MAILADM.ACME [RWF]"},
+         {}},
+        {"RightsBeyondRFUntouched", "NWAddTrustee=0x8901@1",
+         "trustee SRV1/SYS:USERS\\JOE\\KOLVA\\QZXF.INI JOE.SALES.ACME 0xC3\n", {"JOE.SALES.ACME"}, "",
+         rerun_head(true) + "  * Added [RF] rights for [Root] to QZXF.INI.\n" + kReady, 1,
+         {kGroupRF, "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RWFM]"}, {}},
+        // Trustees that cannot be read are granted as on a new file.
+        {"TrusteesUnreadable", "NWAddTrustee=0x8901@1", "", {"JOE.SALES.ACME"}, "NWScanForTrustees=0x89FF",
+         rerun_head(true) + "  * Added [RF] rights for [Root] to QZXF.INI.\n"
+                            "  * Changed user rights for QZXF.INI to [RF].\n" + kReady,
+         1, {kGroupRF, kUserRF}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NwNetwork net(network_fixture());
+        testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
+        auto first = net.run("ornell", {"JOE.SALES.ACME"}, {{"NWNET_FAULTS", c.first_faults}});
+        ASSERT_NE(first.out.find("  Mailbox not complete.\n"), std::string::npos) << first.out;
+        EXPECT_EQ(first.exit_code, 0);
+        const std::string xf = net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/QZXF.INI");
+        testsupport::write_file(xf, "[Features]\r\nForward=1\r\n");  // the user changed a setting
+        if (c.between[0] != '\0') {
+            testsupport::write_file(net.work() + "/between.fixture", c.between);
+            ASSERT_EQ(net.run("nwnet", {"load", net.work() + "/between.fixture"}).exit_code, 0);
+        }
+
+        std::vector<std::pair<std::string, std::string>> env;
+        if (c.rerun_faults[0] != '\0') env.emplace_back("NWNET_FAULTS", c.rerun_faults);
+        auto rerun = net.run("ornell", c.rerun_args, env);
+        EXPECT_EQ(after_banner(rerun.out, kBannerEnd), c.out);
+        EXPECT_EQ(rerun.exit_code, c.exit_code);
+        EXPECT_EQ(testsupport::read_file(xf), "[Features]\r\nForward=1\r\n");
+        std::string dump = net.dump();
+        for (const auto& line : c.dump_has) EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+        for (const auto& line : c.dump_lacks) EXPECT_EQ(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+}
+
+// A run killed at any point (here by the file size limit, raised step by
+// step so that each round dies at a later write of the network store or of
+// the mailbox) leaves a mailbox the next run completes: reported ready with
+// every grant and ACL in place and the file's text whole. The rounds between
+// putting QZXF.INI in place and granting its rights are among them.
+TEST(OrnellRuns, RerunAfterAKillAnywhereCompletesTheMailbox) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> given;  // what the dump must show after the rerun
+        int step;                        // bytes the limit grows by each round
+    };
+    const Case cases[] = {
+        {{"-h", "-f", "JOE.SALES.ACME"},
+         {"SYS:USERS\\JOE\\KOLVA  [Root] [C]", "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  [Root] [RF]",
+          "SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RF]"},
+         24},
+        {{"JOE.SALES.ACME"}, {std::begin(kJoeRootGrants), std::end(kJoeRootGrants)}, 96},
+    };
+    bool between_file_and_grants = false;
+    for (const Case& c : cases) {
+        int kills = 0;
+        for (int limit = c.step;; limit += c.step) {
+            ASSERT_LT(limit, 8192) << "the run never completed";
+            NwNetwork net(network_fixture());
+            testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
+            testsupport::RunOptions options;
+            options.cwd = net.work();
+            options.env["NWNET"] = net.dir();
+            std::vector<std::string> argv{"/usr/bin/prlimit", "--fsize=" + std::to_string(limit),
+                                          testsupport::bin_path("ornell")};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            auto killed = testsupport::run_program(argv, options);
+            if (killed.exit_code == 1) break;  // the limit no longer stops the run
+            ASSERT_EQ(killed.exit_code, -1) << limit << "\n" << killed.out;
+            ++kills;
+            const std::string xf = net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/QZXF.INI");
+            if (testsupport::file_exists(xf) && net.dump().find("JOE.SALES.ACME [RF]") == std::string::npos)
+                between_file_and_grants = true;
+
+            auto rerun = net.run("ornell", c.args);
+            EXPECT_EQ(rerun.exit_code, 1) << "after a kill at a limit of " << limit << "\n" << rerun.out;
+            EXPECT_EQ(testsupport::read_file(xf), kTemplate) << limit;
+            std::string dump = net.dump();
+            for (const auto& line : c.given)
+                EXPECT_NE(dump.find(line), std::string::npos) << "after a kill at a limit of " << limit << ": " << line;
+        }
+        EXPECT_GT(kills, 5);
+    }
+    EXPECT_TRUE(between_file_and_grants) << "no round was killed between QZXF.INI and its grants";
+}
+
 TEST(OrnellRuns, MissingTemplateGivesAnEmptyFileWithRights) {
     NwNetwork net(network_fixture());
     auto result = net.run("ornell", {"JOE.SALES.ACME"});

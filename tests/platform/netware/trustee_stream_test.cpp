@@ -1,5 +1,7 @@
 // Trustee grants on volume paths and stream attributes as real files.
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "network_fixture.h"
 #include "nds_helpers.h"
@@ -65,6 +67,80 @@ TEST_F(TrusteeTest, GrantFailures) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.rc, c.expected) << c.what;
     EXPECT_TRUE(trustees("USERS/JOE", ".").empty());
+}
+
+// Everything a path's scan hands out: (ID, rights) in list order, and the
+// result that ended the scan.
+struct TrusteeScan {
+    std::vector<std::pair<nuint32, nuint16>> trustees;
+    NWCCODE end = 0;
+    int calls = 0;
+};
+
+TrusteeScan scan_trustees(NWCONN_HANDLE conn, const char* path) {
+    TrusteeScan scan;
+    nuint32 iteration = 0;
+    TRUSTEE_INFO found[NW_TRUSTEES_PER_SCAN];
+    for (;;) {
+        nuint16 count = 0;
+        ++scan.calls;
+        scan.end = NWScanForTrustees(conn, 0, path, &iteration, &count, found);
+        if (scan.end != 0 || scan.calls > 10) break;
+        for (nuint16 i = 0; i < count; ++i) scan.trustees.emplace_back(found[i].objectID, found[i].objectRights);
+    }
+    return scan;
+}
+
+TEST_F(TrusteeTest, ScanHandsOutThePathsOwnTrustees) {
+    nuint32 joe = 0;
+    ASSERT_EQ(NWDSMapNameToID(root_, conn_, "JOE.SALES.ACME", &joe), 0);
+    ASSERT_EQ(NWAddTrusteeToDirectory(conn_, 0, "SYS:USERS\\JOE", everyone_, TR_CREATE), 0);
+    ASSERT_EQ(NWAddTrustee(conn_, 0, "SYS:USERS\\JOE\\QZXF.INI", joe, TR_READ | TR_FILE_SCAN), 0);
+    ASSERT_EQ(NWAddTrustee(conn_, 0, "SYS:USERS\\JOE\\QZXF.INI", everyone_, TR_READ), 0);
+    std::ofstream(net_dir() + "/volumes/SRV1/SYS/USERS/JOE/OTHER.INI") << "[x]\n";
+
+    using List = std::vector<std::pair<nuint32, nuint16>>;
+    struct Case {
+        const char* path;
+        List trustees;
+        NWCCODE end;
+    } cases[] = {
+        {"SRV1/SYS:users/joe/qzxf.ini", {{joe, 0x41}, {everyone_, 0x01}}, NWE_NO_MORE_TRUSTEES},
+        {"SYS:USERS\\JOE", {{everyone_, 0x08}}, NWE_NO_MORE_TRUSTEES},  // the directory's own only
+        {"SYS:USERS\\JOE\\OTHER.INI", {}, NWE_NO_MORE_TRUSTEES},       // inherits, holds none
+        {"SYS:USERS\\ADMIN", {}, NWE_NO_MORE_TRUSTEES},                 // no list in that directory
+        {"SYS:USERS\\JOE\\NOFILE.INI", {}, NWE_INVALID_PATH},
+    };
+    for (const Case& c : cases) {
+        TrusteeScan scan = scan_trustees(conn_, c.path);
+        EXPECT_EQ(scan.trustees, c.trustees) << c.path;
+        EXPECT_EQ(scan.end, c.end) << c.path;
+    }
+    nuint32 iteration = 0;
+    nuint16 count = 7;
+    TRUSTEE_INFO found[NW_TRUSTEES_PER_SCAN];
+    EXPECT_EQ(NWScanForTrustees(99, 0, "SYS:USERS\\JOE", &iteration, &count, found), NWE_INVALID_CONNECTION);
+    EXPECT_EQ(count, 0);
+}
+
+// A path with more trustees than one call hands out takes further calls,
+// each going on where the last stopped.
+TEST_F(TrusteeTest, ScanOfManyTrusteesGoesOnAcrossCalls) {
+    std::string users;
+    for (int i = 0; i < 25; ++i) users += "user U" + std::to_string(i) + ".ACME\n";
+    ASSERT_EQ(nwnet::fixture_apply(users, "more"), "");
+    std::vector<std::pair<nuint32, nuint16>> granted;
+    for (int i = 0; i < 25; ++i) {
+        nuint32 id = 0;
+        ASSERT_EQ(NWDSMapNameToID(root_, conn_, ("U" + std::to_string(i) + ".ACME").c_str(), &id), 0);
+        const nuint16 rights = static_cast<nuint16>(i + 1);
+        ASSERT_EQ(NWAddTrustee(conn_, 0, "SYS:USERS\\JOE\\QZXF.INI", id, rights), 0);
+        granted.emplace_back(id, rights);
+    }
+    TrusteeScan scan = scan_trustees(conn_, "SYS:USERS\\JOE\\QZXF.INI");
+    EXPECT_EQ(scan.trustees, granted);
+    EXPECT_EQ(scan.end, NWE_NO_MORE_TRUSTEES);
+    EXPECT_EQ(scan.calls, 3);  // 20, 5, then the end
 }
 
 using StreamTest = TrusteeTest;
