@@ -102,7 +102,7 @@ IndexEntry bindery_index_get(const std::string& server, uint32_t id, std::string
     std::string text;
     if (!nwhost::read_record(store_path(entry), text)) {
         if (errno == ENOENT) return IndexEntry::Missing;
-        if (errno == EISDIR) store_report_damaged(entry, "a directory stands where the record should be");
+        store_report_unreadable(entry, errno);
         return IndexEntry::Damaged;
     }
     if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -194,9 +194,10 @@ TEST(ObjectIds, ARecordCarryingAnotherObjectsIdIsDamaged) {
 TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
     struct Case {
         const char* what;
-        const char* entry;  // nullptr: a directory
+        const char* entry;  // nullptr: a directory; "LOOP": a link to itself
         bool damaged;
     } cases[] = {
+        {"a link to itself", "LOOP", true},
         {"another user's record", "0001/ANN.json\n", true},
         {"empty", "", true},
         {"a directory", nullptr, true},
@@ -210,9 +211,11 @@ TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
         std::string entry = net.dir() + "/bindery/SRV1/ids/0100/00/01000025";
         ASSERT_TRUE(testsupport::file_exists(entry));
         std::filesystem::remove(entry);
-        if (c.entry) testsupport::write_file(entry, c.entry);
+        if (c.entry && std::string(c.entry) == "LOOP") std::filesystem::create_symlink("01000025", entry);
+        else if (c.entry) testsupport::write_file(entry, c.entry);
         else std::filesystem::create_directories(entry + "/inside");
         auto r = net.run("tulven", {"*"});
+        EXPECT_EQ(r.exit_code, 1) << c.what;
         EXPECT_EQ(count_of(r.err, "NWNET: damaged record " + entry + ": "), c.damaged ? 1u : 0u) << c.what << "\n" << r.err;
         EXPECT_FALSE(contains(r.out, "Bindery user 'JOE'")) << c.what;
         // The scan ends at the damage: ANN, after JOE, is not reached.
@@ -223,3 +226,4 @@ TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
             << c.what;
     }
 }
+
