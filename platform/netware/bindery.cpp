@@ -3,6 +3,7 @@
 #include "platform/netware/bindery_index.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -146,8 +147,13 @@ uint16_t bindery_type_from_call(uint16_t call_type) {
 }
 
 std::vector<BinderyObject> bindery_objects(const std::string& server) {
+    bool complete = true;
+    return bindery_objects_in("bindery/" + store_key(server), complete);
+}
+
+std::vector<BinderyObject> bindery_objects_in(const std::string& server_dir, bool& complete) {
     std::vector<BinderyObject> objects;
-    std::string server_dir = "bindery/" + store_key(server);
+    complete = true;
     std::error_code ec;
     for (fs::directory_iterator it(store_path(server_dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::string dir = it->path().filename().string();
@@ -165,7 +171,10 @@ std::vector<BinderyObject> bindery_objects(const std::string& server) {
         for (const auto& file : files) {
             Json record;
             std::string relative = server_dir + "/" + dir + "/" + file;
-            if (!store_read_json(relative, record) || !record.is_object()) continue;
+            if (!store_read_json(relative, record) || !record.is_object()) {
+                if (errno != ENOENT) complete = false;  // damaged (named on stderr), not removed meanwhile
+                continue;
+            }
             BinderyObject object;
             object.name = record.value("name", "");
             object.type = record.value("type", uint16_t{0});

@@ -34,6 +34,9 @@ uint16_t bindery_add_member(const std::string& server, const std::string& name, 
                             const std::string& property, const std::string& member, uint16_t member_type);
 // Every object of a server, by ID.
 std::vector<BinderyObject> bindery_objects(const std::string& server);
+// The same for the bindery in a server's directory ("bindery/<key>");
+// complete is false when a record there could not be read (damaged).
+std::vector<BinderyObject> bindery_objects_in(const std::string& server_dir, bool& complete);
 bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out);
 // ID of the logged-in user in a server's bindery (or of the NDS user).
 uint32_t bindery_login_id(const std::string& server);

@@ -60,13 +60,22 @@ std::vector<uint32_t> numbers_in(const std::string& dir, size_t digits, uint32_t
 
 std::string index_dir(const std::string& server) { return server_dir(server) + "/ids"; }
 
-// The index directories of every server's bindery.
-std::vector<std::string> all_index_dirs() {
-    std::vector<std::string> out;
+bool index_ready_in(const std::string& dir);
+
+// The index directories of every server's bindery, each made first where
+// it is missing, so that no object's ID goes unseen; false when one cannot
+// be made (a record there is damaged, or the store cannot be written).
+bool all_index_dirs(std::vector<std::string>& out) {
+    out.clear();
     std::error_code ec;
-    for (fs::directory_iterator it(store_path("bindery"), ec), end; !ec && it != end; it.increment(ec))
-        out.push_back("bindery/" + it->path().filename().string() + "/ids");
-    return out;
+    for (fs::directory_iterator it(store_path("bindery"), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_directory(kind)) continue;  // no server's bindery
+        std::string dir = "bindery/" + it->path().filename().string();
+        if (!index_ready_in(dir)) return false;
+        out.push_back(dir + "/ids");
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,7 +111,7 @@ IndexEntry bindery_index_get(const std::string& server, uint32_t id, std::string
     std::string text;
     if (!nwhost::read_record(store_path(entry), text)) {
         if (errno == ENOENT) return IndexEntry::Missing;
-        if (errno == EISDIR) store_report_damaged(entry, "a directory stands where the record should be");
+        store_report_unreadable(entry, errno);
         return IndexEntry::Damaged;
     }
     if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -144,26 +153,38 @@ bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id
     return false;
 }
 
-bool bindery_index_ready(const std::string& server) {
-    std::string index = store_path(index_dir(server));
+namespace {
+
+// Makes the index of the bindery in dir ("bindery/<key>") when it has none.
+// One with a damaged record is not made: an index without that object
+// would drop it for good, from scans and from the check of IDs in use.
+bool index_ready_in(const std::string& dir) {
+    std::string index = store_path(dir + "/ids");
     if (nwhost::record_exists(index)) return true;
     std::error_code ec;
-    if (!fs::exists(store_path(server_dir(server)), ec)) return true;  // no object yet: the first one makes it
+    if (!fs::exists(store_path(dir), ec)) return true;  // no object yet: the first one makes it
     StoreLockGuard lock;
     if (!lock.held()) return false;
     if (nwhost::record_exists(index)) return true;
+    bool complete = true;
+    std::vector<BinderyObject> objects = bindery_objects_in(dir, complete);
+    if (!complete) return false;
     // Built beside and put in place whole, so that a build cut short leaves no half index.
     std::string building = index + ".new";
     fs::remove_all(building, ec);
     if (!nwhost::make_dirs(building)) return false;
-    for (const auto& object : bindery_objects(server)) {
+    for (const auto& object : objects) {
         std::string entry = building + entry_path("", object.id);
-        std::string below = object.path.substr(std::min(object.path.size(), server_dir(server).size() + 1));
+        std::string below = object.path.substr(std::min(object.path.size(), dir.size() + 1));
         if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, below + "\n")) return false;
     }
     fs::rename(building, index, ec);
     return !ec;
 }
+
+}  // namespace
+
+bool bindery_index_ready(const std::string& server) { return index_ready_in(server_dir(server)); }
 
 }  // namespace nwsim
 
@@ -171,7 +192,9 @@ namespace nwsim {
 
 bool bindery_index_any_in(uint32_t from, uint32_t to) {
     if (from >= to) return false;
-    for (const auto& index : all_index_dirs())
+    std::vector<std::string> indexes;
+    if (!all_index_dirs(indexes)) return true;  // not known to be free: taken as held
+    for (const auto& index : indexes)
         // The range lies in at most two leaves: one listing each.
         for (uint32_t leaf : {from >> 8, (to - 1) >> 8}) {
             for (uint32_t id : numbers_in(leaf_dir(index, leaf << 8), 8, from))
@@ -183,7 +206,9 @@ bool bindery_index_any_in(uint32_t from, uint32_t to) {
 
 uint32_t bindery_index_highest() {
     uint32_t highest = 0;
-    for (const auto& index : all_index_dirs()) {
+    std::vector<std::string> indexes;
+    all_index_dirs(indexes);
+    for (const auto& index : indexes) {
         // From the highest directory down to the first that holds an entry.
         std::vector<uint32_t> tops = numbers_in(index, 4, 0);
         bool found = false;

@@ -15,7 +15,9 @@
 namespace nwsim {
 
 // Makes the index of a server whose bindery has none yet (a network made
-// before there was one) from its records. Takes the store lock.
+// before there was one, or one whose index was removed) from its records.
+// Takes the store lock. False when it cannot be made: a record that cannot
+// be read (named on stderr) would be left out of it.
 bool bindery_index_ready(const std::string& server);
 // Adds an entry (under the store lock, before the record is written).
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
@@ -28,7 +30,9 @@ IndexEntry bindery_index_get(const std::string& server, uint32_t id, std::string
 std::string bindery_index_entry(const std::string& server, uint32_t id);
 // Whether the index of any server has an entry for an ID of [from, to)
 // (all servers take their IDs from the one counter; to - from at most 256),
-// and the highest ID there (0: none).
+// and the highest ID there (0: none). A server's index is made first where
+// it is missing; when one cannot be made (a damaged record), IDs are not
+// known to be free and any_in says true.
 bool bindery_index_any_in(uint32_t from, uint32_t to);
 uint32_t bindery_index_highest();
 // The lowest ID in the index from `lowest` on; false when there is none.

@@ -19,9 +19,20 @@ bool read_file(const std::string& path, std::string& out);
 // old content may stand for a moment as "<path>.prev" (see read_record).
 bool write_file_atomic(const std::string& path, const std::string& bytes);
 
+// The most a store file read whole may hold: far above the largest real
+// record (an NDS group of 100,000 members takes about 4 MB, 26 MB were
+// every member's name of the longest), so that a file no writer of the
+// store made cannot take the program's memory and time.
+constexpr uint64_t kMaxRecordBytes = uint64_t{64} << 20;
+
 // Reads a file written by write_file_atomic: when path is missing because
 // it is being replaced (or a writer died half-way), the old content kept
-// beside it is read instead.
+// beside it is read instead. Only a regular file of at most kMaxRecordBytes
+// is read, and opening never waits (on a FIFO, say). False with errno
+// ENOENT when nothing is there; EISDIR for a directory, ENODEV for anything
+// else that is no regular file (a FIFO, a device, a socket), EFBIG for a
+// file too large; another errno when it cannot be opened or read (ELOOP
+// for a loop of links, EACCES).
 bool read_record(const std::string& path, std::string& out);
 // Whether something stands where such a file should be (the file, its kept
 // old content, or anything else in its place, such as a directory: a
@@ -62,7 +73,9 @@ private:
 // Whether this process holds the store lock now.
 bool lock_held_here();
 
-// Plain file handles for stream attribute values: -1 on failure.
+// Plain file handles for stream attribute values: -1 on failure. A file
+// opened to read must be a regular one, as for read_record (errno EISDIR or
+// ENODEV when not); opening it never waits.
 int open_file(const std::string& path, bool write);
 int64_t read_handle(int handle, void* buffer, uint32_t count);
 int64_t write_handle(int handle, const void* buffer, uint32_t count);

@@ -86,10 +86,8 @@ void drop_lock_file(const std::string& path) {
     lock_files().erase(found);
 }
 
-// Reads a whole file. A read of a regular file comes back short only at its
-// end; store records are replaced whole, never grown in place, so for them
-// (short_is_end) a short read ends the file without one more read to see it.
-bool read_whole(const std::string& path, std::string& out, bool short_is_end) {
+// Reads a whole file, whatever it is (files given on a command line).
+bool read_whole(const std::string& path, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     out.clear();
@@ -105,15 +103,68 @@ bool read_whole(const std::string& path, std::string& out, bool short_is_end) {
         }
         if (got == 0) break;
         out.append(buffer, static_cast<size_t>(got));
-        if (short_is_end && static_cast<size_t>(got) < sizeof buffer) break;
     }
     ::close(fd);
     return true;
 }
 
+// Opens a store file to read without waiting (a FIFO would block until a
+// writer came) and keeps it only when it is a regular file; errno EISDIR
+// or ENODEV when it is not. A regular file reads the same without
+// O_NONBLOCK, so the flag is taken off again for handles given out.
+int open_regular(const std::string& path, struct stat& info) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) error = errno;
+    else if (S_ISDIR(info.st_mode)) error = EISDIR;
+    else if (!S_ISREG(info.st_mode)) error = ENODEV;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Reads a whole store file of at most kMaxRecordBytes. Records are replaced
+// whole, never grown in place, so a read that comes back short ends the
+// file; one that grew past the bound while read is refused all the same.
+bool read_bounded(const std::string& path, std::string& out) {
+    struct stat info;
+    int fd = open_regular(path, info);
+    if (fd < 0) return false;
+    int error = 0;
+    out.clear();
+    if (static_cast<uint64_t>(info.st_size) > kMaxRecordBytes) {
+        error = EFBIG;
+    } else {
+        char buffer[16384];
+        for (;;) {
+            ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = errno;
+                break;
+            }
+            if (got == 0) break;
+            if (out.size() + static_cast<size_t>(got) > kMaxRecordBytes) {
+                error = EFBIG;
+                break;
+            }
+            out.append(buffer, static_cast<size_t>(got));
+            if (static_cast<size_t>(got) < sizeof buffer) break;
+        }
+    }
+    ::close(fd);
+    if (error == 0) return true;
+    out.clear();
+    errno = error;
+    return false;
+}
+
 }  // namespace
 
-bool read_file(const std::string& path, std::string& out) { return read_whole(path, out, false); }
+bool read_file(const std::string& path, std::string& out) { return read_whole(path, out); }
 
 bool make_dirs(const std::string& path) {
     // The directory itself first: most often only it is missing, and its
@@ -213,11 +264,14 @@ bool file_stamp(const std::string& path, FileStamp& out) {
     return true;
 }
 
-bool read_record_file(const std::string& path, std::string& out) { return read_whole(path, out, true); }
+bool read_record_file(const std::string& path, std::string& out) { return read_bounded(path, out); }
 
 bool anything_at(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    if (::stat(path.c_str(), &info) == 0) return true;
+    // A loop of links leads nowhere, but stands there all the same: a
+    // damaged record, not a missing one.
+    return errno == ELOOP;
 }
 
 StoreLock::StoreLock(const std::string& lock_path) {
@@ -259,8 +313,11 @@ StoreLock::~StoreLock() {
 }
 
 int open_file(const std::string& path, bool write) {
-    int flags = write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (!write) {
+        struct stat info;
+        return open_regular(path, info);
+    }
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 int64_t read_handle(int handle, void* buffer, uint32_t count) {

@@ -6,8 +6,10 @@
 
 namespace nwhost {
 
-// Reads a whole record file. False when it cannot be read, errno ENOENT
-// when it does not exist.
+// Reads a whole record file: only a regular file of at most
+// kMaxRecordBytes, opened without waiting. False when it cannot be read,
+// errno ENOENT when it does not exist, EISDIR, ENODEV or EFBIG when it is a
+// directory, something else than a regular file, or too large (host.h).
 bool read_record_file(const std::string& path, std::string& out);
 
 // Whether anything stands at path. False with errno ENOENT when nothing

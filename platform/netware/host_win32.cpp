@@ -45,30 +45,63 @@ int lock_depth = 0;
 
 }  // namespace
 
-bool read_file(const std::string& path, std::string& out) {
+namespace {
+
+// Opens a file to read. Callers tell a missing file from one that cannot
+// be read by errno, as on POSIX.
+HANDLE open_to_read(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        // Callers tell a missing file from one that cannot be read by errno, as on POSIX.
         DWORD error = GetLastError();
         DWORD attributes = GetFileAttributesA(path.c_str());
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) errno = ENOENT;
         else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
         else errno = EIO;
-        return false;
     }
+    return file;
+}
+
+// Opens a store file to read and keeps it only when it is a file on disk
+// (a FIFO or a device reads as a pipe or a character device): errno ENODEV
+// when it is not.
+HANDLE open_regular(const std::string& path) {
+    HANDLE file = open_to_read(path);
+    if (file == INVALID_HANDLE_VALUE || GetFileType(file) == FILE_TYPE_DISK) return file;
+    CloseHandle(file);
+    errno = ENODEV;
+    return INVALID_HANDLE_VALUE;
+}
+
+// Reads an open file to its end, or up to limit bytes (false with errno
+// EFBIG beyond them).
+bool read_open_file(HANDLE file, std::string& out, uint64_t limit) {
     out.clear();
     char buffer[8192];
-    bool ok = true;
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-            ok = false;
-            break;
+            errno = EIO;
+            return false;
         }
-        if (got == 0) break;
+        if (got == 0) return true;
+        if (out.size() + got > limit) {
+            out.clear();
+            errno = EFBIG;
+            return false;
+        }
         out.append(buffer, got);
     }
+}
+
+}  // namespace
+
+bool read_file(const std::string& path, std::string& out) {
+    HANDLE file = open_to_read(path);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = read_open_file(file, out, UINT64_MAX);
+    int error = errno;
     CloseHandle(file);
+    errno = error;
     return ok;
 }
 
@@ -126,7 +159,19 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
 
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
-bool read_record_file(const std::string& path, std::string& out) { return read_file(path, out); }
+bool read_record_file(const std::string& path, std::string& out) {
+    HANDLE file = open_regular(path);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = false;
+    if (!GetFileSizeEx(file, &size)) errno = EIO;
+    else if (static_cast<uint64_t>(size.QuadPart) > kMaxRecordBytes) errno = EFBIG;
+    else ok = read_open_file(file, out, kMaxRecordBytes);
+    int error = errno;
+    CloseHandle(file);
+    errno = error;
+    return ok;
+}
 
 bool file_stamp(const std::string& path, FileStamp& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -180,8 +225,9 @@ StoreLock::~StoreLock() {
 }
 
 int open_file(const std::string& path, bool write) {
-    HANDLE file = CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, SHARE_ALL, nullptr,
-                              write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = write ? CreateFileA(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr)
+                        : open_regular(path);
     if (file == INVALID_HANDLE_VALUE) return -1;
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
     if (fd < 0) CloseHandle(file);

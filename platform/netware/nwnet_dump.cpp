@@ -2,6 +2,7 @@
 #include "platform/netware/nwnet_dump.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -72,9 +73,17 @@ void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
         for (const auto& value : it.value()) {
             out << indent << "    " << show(it.key()) << ": ";
             if (def.syntax == SYN_STREAM) {
-                std::string text;
-                nwhost::read_file(store_path(object_streams_dir(record.dn) + "/" + store_key(def.name)), text);
-                out << "stream of " << text.size() << " bytes\n";
+                // Its size, from the file's stamp: nothing is read, so a
+                // FIFO or a device in the value's place holds nothing up.
+                std::string value_file = object_streams_dir(record.dn) + "/" + store_key(def.name);
+                nwhost::FileStamp stamp;
+                if (!nwhost::file_stamp(store_path(value_file), stamp)) {
+                    // No regular file there: opening it says what stands there instead.
+                    int fd = nwhost::open_file(store_path(value_file), false);
+                    if (fd >= 0) nwhost::close_handle(fd);
+                    else store_report_unreadable(value_file, errno);
+                }
+                out << "stream of " << stamp.size << " bytes\n";
             } else {
                 out << value_line(def.syntax, value) << "\n";
             }

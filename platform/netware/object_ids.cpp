@@ -38,8 +38,10 @@ std::string id_entry(uint32_t id) {
 bool read_counter(uint32_t& next) {
     std::string text;
     if (!nwhost::read_record(store_path("next-id"), text)) {
-        if (errno == EISDIR) store_report_damaged("next-id", "a directory stands where the record should be");
-        if (errno != ENOENT) return false;
+        if (errno != ENOENT) {
+            store_report_unreadable("next-id", errno);
+            return false;
+        }
         if (nwhost::record_exists(store_path("ids")) || nwhost::record_exists(store_path("nds.json"))) {
             store_report_damaged("next-id", "missing while objects have IDs");
             return false;
@@ -143,7 +145,7 @@ int32_t id_index_find(uint32_t id, ObjectRecord& out) {
     std::string text;
     if (!nwhost::read_record(store_path(entry), text)) {
         if (errno == ENOENT) return ERR_NO_SUCH_ENTRY;
-        if (errno == EISDIR) store_report_damaged(entry, "a directory stands where the record should be");
+        store_report_unreadable(entry, errno);
         return ERR_STORE_FAILURE;
     }
     if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -183,6 +185,11 @@ int32_t object_id_checked(const ObjectRecord& record, uint32_t& id) {
     if (!carried_text.is_string() || !store_parse_id(carried_text.get<std::string>(), carried)) return ERR_NO_SUCH_ENTRY;
     std::string text;
     bool read = nwhost::read_record(store_path(id_entry(carried)), text);
+    if (!read && errno != ENOENT) {
+        // The entry is there but is no file of an entry's kind: it is the damage.
+        store_report_unreadable(id_entry(carried), errno);
+        return ERR_STORE_FAILURE;
+    }
     if (read && !text.empty() && text.back() == '\n') text.pop_back();
     if (!read || text != dn_format(record.dn, false)) {
         store_report_damaged(object_record_path(record.dn), "\"id\" is not the ID the index has for it");

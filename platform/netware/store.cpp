@@ -127,6 +127,19 @@ void store_report_damaged(const std::string& relative, const std::string& proble
                  shown_text(problem).c_str());
 }
 
+void store_report_unreadable(const std::string& relative, int error) {
+    switch (error) {
+    case ENOENT: return;
+    case EISDIR: store_report_damaged(relative, "a directory stands where the record should be"); return;
+    case ENODEV: store_report_damaged(relative, "not a regular file (a FIFO, a device or a socket)"); return;
+    case EFBIG:
+        store_report_damaged(relative, "larger than any record (over " + std::to_string(nwhost::kMaxRecordBytes) + " bytes)");
+        return;
+    case ELOOP: store_report_damaged(relative, "a loop of links"); return;
+    default: store_report_damaged(relative, std::string("cannot be read (") + std::strerror(error) + ")"); return;
+    }
+}
+
 bool store_read_json(const std::string& relative, Json& out) {
     std::string text;
     bool read = nwhost::read_record(store_path(relative), text);
@@ -138,9 +151,11 @@ bool store_read_json(const std::string& relative, Json& out) {
         read = nwhost::read_record(store_path(relative), text);
     }
     if (!read) {
-        // A directory where the record should be is a damaged record, not a missing one.
-        if (errno == EISDIR) store_report_damaged(relative, "a directory stands where the record should be");
-        if (errno == EISDIR) errno = EINVAL;
+        // Anything but a missing file (a directory, a FIFO, a file too
+        // large to be a record) is a damaged record, not a missing one.
+        if (errno == ENOENT) return false;
+        store_report_unreadable(relative, errno);
+        errno = EINVAL;
         return false;
     }
     std::string problem;

@@ -22,14 +22,17 @@ bool store_present();
 // Full host path of a path relative to the network directory.
 std::string store_path(const std::string& relative);
 // Reads a record. A record that is not JSON, or whose fields do not have
-// their types, is reported on stderr (once per file) and not read: false,
-// with errno EINVAL.
+// their types, or that is no regular file of a record's size, is reported
+// on stderr (once per file) and not read: false, with errno EINVAL.
 bool store_read_json(const std::string& relative, Json& out);
 // Whether a record of the kind its path names has its shape; problem says
 // what is wrong when not.
 bool store_shape_ok(const std::string& relative, const Json& record, std::string& problem);
 // Says once per file, on stderr, that a record is damaged and what is wrong.
 void store_report_damaged(const std::string& relative, const std::string& problem);
+// Names as damaged a store file that is there but could not be read, by
+// the errno its read gave (host.h, read_record); nothing for ENOENT.
+void store_report_unreadable(const std::string& relative, int error);
 // What keeps the client from using the network in NWNET ("" when it can):
 // unset, or not a network made by nwnet.
 std::string store_network_problem();

@@ -2,6 +2,7 @@
 // handle NWDSOpenStream gives is a real file handle. A write goes to a
 // temporary file that _lclose renames over the value, so readers see the
 // old or the new text, never a half-written one.
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
@@ -50,7 +51,8 @@ NWDSCCODE NWDSOpenStream(NWDSContextHandle handle, const char* objectName, const
     int32_t rc = object_load(dn, record);
     if (rc != 0) return rc;
     std::string key = record_attr_key(record, def.name);
-    std::string target = store_path(object_streams_dir(record.dn) + "/" + store_key(def.name));
+    std::string value_file = object_streams_dir(record.dn) + "/" + store_key(def.name);
+    std::string target = store_path(value_file);
     if (key.empty()) {
         if (!write) return ERR_NO_SUCH_ATTRIBUTE;
         ClassDef class_def;
@@ -61,10 +63,18 @@ NWDSCCODE NWDSOpenStream(NWDSContextHandle handle, const char* objectName, const
         if (!object_save(record)) return ERR_STORE_FAILURE;
     }
     if (!write) {
-        std::string existing;
-        if (!nwhost::read_file(target, existing) && !nwhost::write_file_atomic(target, "")) return ERR_STORE_FAILURE;
+        // A value never written is made empty; anything but a regular file
+        // in its place (a FIFO would hold the reader for ever) is damaged
+        // and left for a person to mend.
         int fd = nwhost::open_file(target, false);
-        if (fd < 0) return ERR_STORE_FAILURE;
+        if (fd < 0 && errno == ENOENT) {
+            if (!nwhost::write_file_atomic(target, "")) return ERR_STORE_FAILURE;
+            fd = nwhost::open_file(target, false);
+        }
+        if (fd < 0) {
+            store_report_unreadable(value_file, errno);
+            return ERR_STORE_FAILURE;
+        }
         *fileHandle = fd;
         return 0;
     }

@@ -4,8 +4,12 @@
 // names it and shows the rest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "nw_network.h"
 
@@ -174,6 +178,112 @@ TEST(DamagedStore, WithoutANetworkTheProgramsSaySoOnce) {
             if (first != std::string::npos) {
                 EXPECT_EQ(result.err.find(c.message, first + 1), std::string::npos) << where << ": said once";
             }
+        }
+    }
+}
+
+namespace {
+
+// What a store file that is no record can be in a record's place.
+enum class NoRecord { Fifo, LinkToZero, TooLarge, LinkLoop };
+
+struct NoRecordKind {
+    const char* what;
+    NoRecord kind;
+    const char* problem;  // as the programs name it
+};
+
+const NoRecordKind kNoRecords[] = {
+    {"a FIFO", NoRecord::Fifo, "not a regular file (a FIFO, a device or a socket)"},
+    {"a link to /dev/zero", NoRecord::LinkToZero, "not a regular file (a FIFO, a device or a socket)"},
+    {"a file of 80 MB", NoRecord::TooLarge, "larger than any record (over 67108864 bytes)"},
+    {"a link to itself", NoRecord::LinkLoop, "a loop of links"},
+};
+
+void put_no_record(const std::string& path, NoRecord kind) {
+    std::filesystem::remove(path);
+    switch (kind) {
+    case NoRecord::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; break;
+    case NoRecord::LinkToZero: std::filesystem::create_symlink("/dev/zero", path); break;
+    case NoRecord::TooLarge:
+        testsupport::write_file(path, "{}");
+        std::filesystem::resize_file(path, 80u << 20);  // sparse: no disk taken
+        break;
+    case NoRecord::LinkLoop: std::filesystem::create_symlink(std::filesystem::path(path).filename(), path); break;
+    }
+}
+
+std::string id_in(const std::string& record_text) {
+    std::smatch found;
+    return std::regex_search(record_text, found, std::regex("\"id\": \"([0-9A-F]{8})\"")) ? found[1].str() : "";
+}
+
+const char* const kScanNetwork = R"(tree T
+org ACME
+ou SALES.ACME
+server SRV1 in=ACME
+user ADMIN.ACME
+user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
+dir SRV1/SYS:USERS\JOE\KOLVA
+user ANN.SALES.ACME home=SRV1/SYS:USERS\ANN
+dir SRV1/SYS:USERS\ANN\KOLVA
+workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
+bindery SRV1 user JOE nds=JOE.SALES.ACME synonym=joe maildir
+bindery SRV1 user ANN nds=ANN.SALES.ACME synonym=ann maildir
+bindery SRV1 queue Q1
+stream JOE.SALES.ACME "Login Script" "MAP F:=SRV1/SYS:"
+)";
+
+}  // namespace
+
+// A store file that is no record (a FIFO, a device, a file far larger than
+// any record, a loop of links) is named as damaged by every program that
+// reads it, and its call fails as for any damaged record: never a program
+// that waits for ever, reads until memory runs out, or goes on in silence.
+TEST(DamagedStore, AFileThatIsNoRecordIsNamedAndNeverWaitedOn) {
+    struct Place {
+        const char* what;
+        std::string file;  // relative to the network; "@JOE-BINDERY-ENTRY" and the like are looked up
+        Program program;
+        int exit_code;     // the program's failure code
+    };
+    const std::vector<Place> places = {
+        {"a bindery record", "bindery/SRV1/0001/JOE.json", {"tulven", {"*"}}, 1},
+        {"a bindery record", "bindery/SRV1/0001/JOE.json", {"vorlin", {"SYN.DVN"}}, 2},
+        {"a bindery index entry", "@JOE-BINDERY-ENTRY", {"tulven", {"*"}}, 1},
+        {"a bindery index entry", "@JOE-BINDERY-ENTRY", {"vorlin", {"SYN.DVN"}}, 2},
+        {"a bindery index entry", "@JOE-BINDERY-ENTRY", {"runevo", {"Q1"}}, 1},
+        {"an NDS record", "nds/ACME/SALES/JOE.json", {"veskar", {"SALES.ACME", "SYN.DVN"}}, 2},
+        {"an NDS index entry", "@JOE-NDS-ENTRY", {"tulven", {"JOE"}}, 1},
+        {"the ID counter", "next-id", {"nwnet", {"load", "NEW.TXT"}}, 2},
+        {"the workstation", "workstation.json", {"tulven", {"JOE"}}, 0},
+        {"a stream value", "streams/ACME/SALES/JOE/LOGIN SCRIPT", {"nwnet", {"dump"}}, 0},
+    };
+    for (const NoRecordKind& k : kNoRecords) {
+        for (const Place& place : places) {
+            // A stream value is no record: it may be of any size.
+            if (k.kind == NoRecord::TooLarge && place.file.rfind("streams/", 0) == 0) continue;
+            e2e::NwNetwork net(kScanNetwork);
+            testsupport::write_file(net.work() + "/NEW.TXT", "user NEW.ACME\n");
+            std::string file = place.file;
+            std::string joe_id = id_in(net.record("bindery/SRV1/0001/JOE.json"));
+            if (file == "@JOE-BINDERY-ENTRY") file = "bindery/SRV1/ids/0100/00/" + joe_id;
+            if (file == "@JOE-NDS-ENTRY") file = "ids/" + id_in(net.record("nds/ACME/SALES/JOE.json"));
+            std::string path = net.dir() + "/" + file;
+            std::string where = std::string(k.what) + " as " + place.what + ", " + place.program.name;
+            ASSERT_TRUE(std::filesystem::exists(path)) << where;
+            put_no_record(path, k.kind);
+
+            auto r = net.run(place.program.name, place.program.args, {}, std::chrono::seconds(60));
+            EXPECT_FALSE(r.timed_out) << where;
+            EXPECT_EQ(r.exit_code, place.exit_code) << where << "\n" << r.out << r.err;
+            EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + path + ": " + k.problem + "\n"))
+                << where << "\n" << r.err;
+            EXPECT_FALSE(contains(r.err, "terminate called")) << where;
+            // Nothing was migrated past the damage, and the file is left for a person.
+            EXPECT_TRUE(std::filesystem::is_empty(net.volume("SRV1", "SYS", "USERS/ANN/KOLVA"))) << where;
+            struct stat info;
+            EXPECT_EQ(::lstat(path.c_str(), &info), 0) << where;
         }
     }
 }

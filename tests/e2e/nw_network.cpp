@@ -24,13 +24,15 @@ std::string NwNetwork::volume(const std::string& server, const std::string& vol,
 }
 
 testsupport::RunResult NwNetwork::run(const std::string& program, const std::vector<std::string>& args,
-                                      const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+                                      const std::vector<std::pair<std::string, std::string>>& extra_env,
+                                      std::chrono::milliseconds limit) const {
     std::vector<std::string> argv{testsupport::bin_path(program)};
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::RunOptions options;
     options.cwd = work_;
     options.env["NWNET"] = net_;
     for (const auto& [name, value] : extra_env) options.env[name] = value;
+    options.limit = limit;
     return testsupport::run_program(argv, options);
 }
 

@@ -21,9 +21,11 @@ public:
     // Host path of a file on a volume: volume("SRV1", "SYS", "USERS/JOE/KOLVA").
     std::string volume(const std::string& server, const std::string& vol, const std::string& path) const;
 
-    // Runs a built program with NWNET set; extra_env adds NWNET_FAULTS and the like.
+    // Runs a built program with NWNET set; extra_env adds NWNET_FAULTS and the
+    // like; a limit (> 0) kills a program that runs longer (timed_out).
     testsupport::RunResult run(const std::string& program, const std::vector<std::string>& args,
-                               const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+                               const std::vector<std::pair<std::string, std::string>>& extra_env = {},
+                               std::chrono::milliseconds limit = std::chrono::milliseconds{0}) const;
     // The readable state (`nwnet dump`).
     std::string dump() const;
     // The JSON text of one record of the store, "" when it does not exist.

@@ -194,9 +194,10 @@ TEST(ObjectIds, ARecordCarryingAnotherObjectsIdIsDamaged) {
 TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
     struct Case {
         const char* what;
-        const char* entry;  // nullptr: a directory
+        const char* entry;  // nullptr: a directory; "LOOP": a link to itself
         bool damaged;
     } cases[] = {
+        {"a link to itself", "LOOP", true},
         {"another user's record", "0001/ANN.json\n", true},
         {"empty", "", true},
         {"a directory", nullptr, true},
@@ -210,9 +211,11 @@ TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
         std::string entry = net.dir() + "/bindery/SRV1/ids/0100/00/01000025";
         ASSERT_TRUE(testsupport::file_exists(entry));
         std::filesystem::remove(entry);
-        if (c.entry) testsupport::write_file(entry, c.entry);
+        if (c.entry && std::string(c.entry) == "LOOP") std::filesystem::create_symlink("01000025", entry);
+        else if (c.entry) testsupport::write_file(entry, c.entry);
         else std::filesystem::create_directories(entry + "/inside");
         auto r = net.run("tulven", {"*"});
+        EXPECT_EQ(r.exit_code, 1) << c.what;
         EXPECT_EQ(count_of(r.err, "NWNET: damaged record " + entry + ": "), c.damaged ? 1u : 0u) << c.what << "\n" << r.err;
         EXPECT_FALSE(contains(r.out, "Bindery user 'JOE'")) << c.what;
         // The scan ends at the damage: ANN, after JOE, is not reached.
@@ -221,5 +224,57 @@ TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
                                 std::filesystem::directory_iterator()),
                   0)
             << c.what;
+    }
+}
+
+// A check for IDs in use sees every bindery object, also in a server whose
+// ID index was removed: the index is made again first, so a new object
+// never gets a bindery user's ID, and tulven never gives that user's mail
+// to it. While a record of that bindery is damaged no index is made
+// without it, and no ID is handed out.
+TEST(ObjectIds, ABinderyWithoutItsIndexStillHoldsItsIds) {
+    const std::string old2 = "bindery SRV1 user OLD2 id=01000050 maildir\n"
+                             "file SRV1/SYS:MAIL\\1000050\\0001.QZM \"for old2\"\n";
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* record;  // the new object's
+        bool damaged;        // JOE's bindery record is not JSON
+    } cases[] = {
+        {"an NDS user", "user EVE.SALES.ACME home=SRV1/SYS:USERS\\EVE\ndir SRV1/SYS:USERS\\EVE\\KOLVA\n",
+         "nds/ACME/SALES/EVE.json", false},
+        {"a bindery user", "bindery SRV1 user EVE\n", "bindery/SRV1/0001/EVE.json", false},
+        {"an NDS user, a bindery record damaged", "user EVE.SALES.ACME\n", "nds/ACME/SALES/EVE.json", true},
+    };
+    for (const Case& c : cases) {
+        NwNetwork net(std::string(kIdNetwork) + old2);
+        std::set<std::string> before = ids_held(net.dir());
+        ASSERT_EQ(before.count("01000050"), 1u) << c.what;
+        std::filesystem::remove_all(net.dir() + "/bindery/SRV1/ids");
+        testsupport::write_file(net.dir() + "/next-id", "01000050\n");
+        std::string joe = net.dir() + "/bindery/SRV1/0001/JOE.json";
+        if (c.damaged) testsupport::write_file(joe, "{ not json");
+
+        auto r = load(net, c.statement);
+        std::string id = id_of(net.record(c.record));
+        if (c.damaged) {
+            EXPECT_NE(r.exit_code, 0) << c.what;
+            EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + joe + ": not JSON")) << c.what << "\n" << r.err;
+            EXPECT_EQ(id, "") << c.what;
+            EXPECT_FALSE(std::filesystem::exists(net.dir() + "/bindery/SRV1/ids")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.err;
+        ASSERT_EQ(id.size(), 8u) << c.what;
+        EXPECT_EQ(before.count(id), 0u) << c.what << ": EVE got " << id << ", held already";
+        EXPECT_TRUE(testsupport::file_exists(net.dir() + "/bindery/SRV1/ids/0100/00/01000050")) << c.what;
+
+        auto tulven = net.run("tulven", {"OLD2"});
+        EXPECT_EQ(tulven.exit_code, 1) << c.what;
+        EXPECT_TRUE(contains(tulven.out, "Bindery user 'OLD2' - unable to get NDS username.\n")) << c.what << tulven.out;
+        EXPECT_FALSE(contains(tulven.out, "Copying")) << c.what;
+        if (std::filesystem::exists(net.volume("SRV1", "SYS", "USERS/EVE/KOLVA"))) {
+            EXPECT_TRUE(std::filesystem::is_empty(net.volume("SRV1", "SYS", "USERS/EVE/KOLVA"))) << c.what;
+        }
     }
 }

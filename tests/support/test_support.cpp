@@ -152,18 +152,33 @@ private:
     posix_spawnattr_t attr_;
 };
 
-// Feeds `input` to fd_in and drains fd_out/fd_err until both close.
-void pump(int fd_in, int fd_out, int fd_err, const std::string& input, std::string& out, std::string& err) {
+// Feeds `input` to fd_in and drains fd_out/fd_err until both close. A
+// program still running after `limit` (when > 0) is killed; its pipes then
+// close.
+bool pump(pid_t pid, std::chrono::milliseconds limit, int fd_in, int fd_out, int fd_err, const std::string& input,
+          std::string& out, std::string& err) {
     size_t written = 0;
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     if (input.empty()) { close(fd_in); fd_in = -1; }
     while (fd_out >= 0 || fd_err >= 0) {
+        int wait_ms = -1;
+        if (limit.count() > 0 && !killed) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                kill(pid, SIGKILL);
+                killed = true;
+            } else {
+                wait_ms = static_cast<int>(left.count());
+            }
+        }
         struct pollfd fds[3];
         int n = 0;
         int idx_out = -1, idx_err = -1, idx_in = -1;
         if (fd_out >= 0) { fds[n] = {fd_out, POLLIN, 0}; idx_out = n++; }
         if (fd_err >= 0) { fds[n] = {fd_err, POLLIN, 0}; idx_err = n++; }
         if (fd_in >= 0) { fds[n] = {fd_in, POLLOUT, 0}; idx_in = n++; }
-        if (poll(fds, n, -1) < 0) {
+        if (poll(fds, n, wait_ms) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -187,6 +202,7 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, std::stri
         }
     }
     if (fd_in >= 0) close(fd_in);
+    return killed;
 }
 
 int wait_exit_code(pid_t pid) {
@@ -227,7 +243,7 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     out.close_end(1);
     err.close_end(1);
     int fd_in = in.release(1), fd_out = out.release(0), fd_err = err.release(0);
-    pump(fd_in, fd_out, fd_err, options.input, result.out, result.err);
+    result.timed_out = pump(pid, options.limit, fd_in, fd_out, fd_err, options.input, result.out, result.err);
     result.exit_code = wait_exit_code(pid);
     return result;
 }

@@ -38,6 +38,7 @@ struct RunResult {
     int exit_code = -1;      // the program's exit status, or -1 if it did not exit normally
     std::string out;         // what it wrote to standard output
     std::string err;         // what it wrote to standard error
+    bool timed_out = false;  // killed when it ran past RunOptions::limit
 };
 
 struct RunOptions {
@@ -45,10 +46,13 @@ struct RunOptions {
     std::map<std::string, std::string> env;    // added to (or replacing in) the inherited environment
     std::vector<std::string> unset_env;        // removed from the inherited environment
     std::string input;                         // fed to standard input
+    std::chrono::milliseconds limit{0};        // > 0: the program is killed once it has run this long
 };
 
-// Runs argv[0] (a path) with the given arguments and waits for it. A
-// program that cannot be started gives exit code 127 and says why in `err`.
+// Runs argv[0] (a path) with the given arguments and waits for it (at most
+// options.limit, when set: a program that could hang fails its test instead
+// of holding it up). A program that cannot be started gives exit code 127
+// and says why in `err`.
 // Safe to call from several threads at once: each program gets only its own
 // pipes, and it starts with default signal handling.
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
