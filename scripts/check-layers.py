@@ -5,8 +5,10 @@ Layers, from the bottom: platform/ < core/ < the subsystems (mailbox/,
 addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/)
 < tests/ and bench/. Two checks:
 
-  includes  no source or header includes a header of a higher layer
-            ("mailbox/x.h" from core/ fails);
+  includes  no source or header includes a header of a higher layer, however
+            spelled: <mailbox/x.h>, "mailbox/x.h" and "../mailbox/x.h" from
+            core/ all fail (a quoted name is looked for beside the including
+            file first, as the compiler does, then from the root);
   symbols   with a build directory: nothing the build links from (a static
             library, or the objects of an object library or a program) has
             an undefined symbol that only code of a higher layer defines (a
@@ -43,7 +45,9 @@ LAYER_NAMES = {0: "platform", 1: "core", 2: "subsystems", 3: "programs", 4: "tes
 PROGRAMS = 3
 SUPPLY_HEADER = "mailbox/program_supply.h"
 SOURCE_SUFFIXES = (".cpp", ".h", ".rc")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Either spelling, with or without a blank before the name: #include "x.h",
+# #include <x.h>, #include"x.h".
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
 
 
 def layer_of(path):
@@ -53,6 +57,17 @@ def layer_of(path):
         if path.startswith(prefix):
             return layer
     return None
+
+
+def included_path(source_dir, including, quoted, name):
+    """The path from the source root of the header an include names, found as
+    the compiler finds it: a quoted name beside the including file first, then
+    any name from the root (the one include directory of the project's own)."""
+    if quoted:
+        beside = os.path.normpath(os.path.join(os.path.dirname(including), name))
+        if os.path.isfile(os.path.join(source_dir, beside)):
+            return beside.replace(os.sep, "/")
+    return os.path.normpath(name).replace(os.sep, "/")
 
 
 def check_includes(source_dir):
@@ -71,10 +86,14 @@ def check_includes(source_dir):
                     text = source.read()
                 checked += 1
                 for match in INCLUDE.finditer(text):
-                    included = layer_of(match.group(1))
+                    quoted = match.group(1) is not None
+                    name = match.group(1) if quoted else match.group(2)
+                    header = included_path(source_dir, relative, quoted, name)
+                    included = layer_of(header)
                     if included is not None and included > own:
                         line = text.count("\n", 0, match.start()) + 1
-                        faults.append(f"{relative}:{line}: includes \"{match.group(1)}\", a header of the "
+                        spelled = f'"{name}"' if quoted else f"<{name}>"
+                        faults.append(f"{relative}:{line}: includes {spelled} ({header}), a header of the "
                                       f"{LAYER_NAMES[included]} layer above {LAYER_NAMES[own]}")
     return faults, checked
 
