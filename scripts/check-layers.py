@@ -2,8 +2,9 @@
 """Checks that the code's layers only call and include downwards.
 
 Layers, from the bottom: platform/ < core/ < the subsystems (mailbox/,
-addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/)
-< tests/ and bench/. Two checks:
+addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/,
+and each program's own sources, wherever they stand: veskar's main is in
+addrdb/) < tests/ and bench/. Two checks:
 
   includes  no source or header includes a header of a higher layer, however
             spelled: <mailbox/x.h>, "mailbox/x.h" and "../mailbox/x.h" from
@@ -12,11 +13,14 @@ addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/)
   symbols   with a build directory: nothing the build links from (a static
             library, or the objects of an object library or a program) has
             an undefined symbol that only code of a higher layer defines (a
-            call that goes up by link). Symbols are compared in their mangled
-            form, so that every C++ name counts. The routines the mailbox
-            engines declare in mailbox/program_supply.h are the one way up
-            by design, for the libraries of mailbox/ only (and the programs,
-            which define them, each in a file of its own).
+            call that goes up by link). Every definition counts, weak and
+            unique ones too (template instances, inline functions, vtables);
+            one emitted in several layers belongs to the lowest. Symbols are
+            compared in their mangled form, so that every C++ name counts.
+            The routines the mailbox engines declare in
+            mailbox/program_supply.h are the one way up by design, for the
+            libraries of mailbox/ only (and the programs, which define them,
+            each in a file of its own).
 
 Usage: check-layers.py SOURCE_DIR [BUILD_DIR [NM]]
 Prints each fault and exits 1 when there is one, else prints a summary.
@@ -123,12 +127,19 @@ def is_supplied(symbol, names):
 # A line of nm's default output: the value (blank when undefined), the type
 # letter and the mangled name, which holds no blank (a demangled one may).
 NM_LINE = re.compile(r"^[0-9A-Fa-f]*\s+([A-Za-z?-])\s+(\S+)$")
-DEFINED_TYPES = "TDBRG"   # code, data, bss, read-only, small data
+# Every kind of global definition: code, data, bss, read-only, small data and
+# small bss, common, absolute; weak ones (W, V: an explicit template instance,
+# an inline function, a vtable, a class template's static member), unique ones
+# (u) and indirect functions (i). The lower-case w and v are weak references,
+# not definitions; other lower-case letters are local symbols.
+DEFINED_TYPES = "TDBRGSCAWVui"
+# The entry points that make a set of objects a program.
+MAINS = {"main", "WinMain", "wWinMain"}
 
 
 def unit_symbols(nm, files):
-    """(strongly defined, undefined) mangled symbols of an archive or a set of
-    object files, taken together."""
+    """(defined, undefined) mangled symbols of an archive or a set of object
+    files, taken together."""
     result = subprocess.run([nm, *files], capture_output=True, text=True, errors="replace")
     defined, undefined = set(), set()
     for line in result.stdout.splitlines():
@@ -202,7 +213,10 @@ def check_symbols(source_dir, build_dir, nm):
     # nm spends most of its time waiting on the disk: a few at once.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         symbols = list(pool.map(lambda unit: unit_symbols(nm, unit[2]), linked))
-    units = [(path, layer, *unit) for (path, layer, _), unit in zip(linked, symbols)]
+    # A program's own objects are the program layer, wherever they stand: a
+    # library of addrdb/ may not call into veskar's main file beside it.
+    units = [(path, max(layer, PROGRAMS) if defined & MAINS else layer, defined, undefined)
+             for (path, layer, _), (defined, undefined) in zip(linked, symbols)]
     definers = {}
     for path, layer, defined, _ in units:
         for symbol in defined:
