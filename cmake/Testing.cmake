@@ -9,7 +9,9 @@
 #   runs the cases one at a time, with nothing else beside them (for tests
 #   that share the X display). Native builds list the cases after linking;
 #   the Windows build lists them when ctest starts, through the emulator
-#   (wine), which is only there at test time.
+#   (wine), which is only there at test time. A program whose listing
+#   registers no case at all gets a failing test, <name>.NoCasesListed, in
+#   their stead, so that it cannot pass by running nothing.
 # nw_add_command_test(<name> COMMAND ... [TIMEOUT seconds])
 #   A test that is one command (a script), labelled like the others.
 # nw_add_fuzz(<name> SOURCES ... LIBS ...)
@@ -74,6 +76,16 @@ function(nw_add_test name)
     NO_PRETTY_VALUES
     NO_PRETTY_TYPES
     PROPERTIES ${properties})
+  # Read by ctest after the listing's own file, which leaves the list of the
+  # cases it registered in <name>_TESTS.
+  set(cases_check "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases_check.cmake")
+  file(WRITE "${cases_check}"
+    "if(NOT ${name}_TESTS)\n"
+    "  add_test([==[${name}.NoCasesListed]==] [==[${CMAKE_COMMAND}]==] -D [==[PROGRAM=${name}]==]\n"
+    "           -P [==[${CMAKE_SOURCE_DIR}/cmake/NoTestCases.cmake]==])\n"
+    "  set_tests_properties([==[${name}.NoCasesListed]==] PROPERTIES LABELS [==[${label}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${cases_check}")
 endfunction()
 
 function(nw_add_command_test name)

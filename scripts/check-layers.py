@@ -2,19 +2,25 @@
 """Checks that the code's layers only call and include downwards.
 
 Layers, from the bottom: platform/ < core/ < the subsystems (mailbox/,
-addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/)
-< tests/ and bench/. Two checks:
+addrdb/, console/, winctl/) < the programs (tools/, configurator/, viewer/,
+and each program's own sources, wherever they stand: veskar's main is in
+addrdb/) < tests/ and bench/. Two checks:
 
-  includes  no source or header includes a header of a higher layer
-            ("mailbox/x.h" from core/ fails);
+  includes  no source or header includes a header of a higher layer, however
+            spelled: <mailbox/x.h>, "mailbox/x.h" and "../mailbox/x.h" from
+            core/ all fail (a quoted name is looked for beside the including
+            file first, as the compiler does, then from the root);
   symbols   with a build directory: nothing the build links from (a static
             library, or the objects of an object library or a program) has
             an undefined symbol that only code of a higher layer defines (a
-            call that goes up by link). Symbols are compared in their mangled
-            form, so that every C++ name counts. The routines the mailbox
-            engines declare in mailbox/program_supply.h are the one way up
-            by design, for the libraries of mailbox/ only (and the programs,
-            which define them, each in a file of its own).
+            call that goes up by link). Every definition counts, weak and
+            unique ones too (template instances, inline functions, vtables);
+            one emitted in several layers belongs to the lowest. Symbols are
+            compared in their mangled form, so that every C++ name counts.
+            The routines the mailbox engines declare in
+            mailbox/program_supply.h are the one way up by design, for the
+            libraries of mailbox/ only (and the programs, which define them,
+            each in a file of its own).
 
 Usage: check-layers.py SOURCE_DIR [BUILD_DIR [NM]]
 Prints each fault and exits 1 when there is one, else prints a summary.
@@ -43,7 +49,9 @@ LAYER_NAMES = {0: "platform", 1: "core", 2: "subsystems", 3: "programs", 4: "tes
 PROGRAMS = 3
 SUPPLY_HEADER = "mailbox/program_supply.h"
 SOURCE_SUFFIXES = (".cpp", ".h", ".rc")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Either spelling, with or without a blank before the name: #include "x.h",
+# #include <x.h>, #include"x.h".
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
 
 
 def layer_of(path):
@@ -53,6 +61,17 @@ def layer_of(path):
         if path.startswith(prefix):
             return layer
     return None
+
+
+def included_path(source_dir, including, quoted, name):
+    """The path from the source root of the header an include names, found as
+    the compiler finds it: a quoted name beside the including file first, then
+    any name from the root (the one include directory of the project's own)."""
+    if quoted:
+        beside = os.path.normpath(os.path.join(os.path.dirname(including), name))
+        if os.path.isfile(os.path.join(source_dir, beside)):
+            return beside.replace(os.sep, "/")
+    return os.path.normpath(name).replace(os.sep, "/")
 
 
 def check_includes(source_dir):
@@ -71,10 +90,14 @@ def check_includes(source_dir):
                     text = source.read()
                 checked += 1
                 for match in INCLUDE.finditer(text):
-                    included = layer_of(match.group(1))
+                    quoted = match.group(1) is not None
+                    name = match.group(1) if quoted else match.group(2)
+                    header = included_path(source_dir, relative, quoted, name)
+                    included = layer_of(header)
                     if included is not None and included > own:
                         line = text.count("\n", 0, match.start()) + 1
-                        faults.append(f"{relative}:{line}: includes \"{match.group(1)}\", a header of the "
+                        spelled = f'"{name}"' if quoted else f"<{name}>"
+                        faults.append(f"{relative}:{line}: includes {spelled} ({header}), a header of the "
                                       f"{LAYER_NAMES[included]} layer above {LAYER_NAMES[own]}")
     return faults, checked
 
@@ -104,12 +127,19 @@ def is_supplied(symbol, names):
 # A line of nm's default output: the value (blank when undefined), the type
 # letter and the mangled name, which holds no blank (a demangled one may).
 NM_LINE = re.compile(r"^[0-9A-Fa-f]*\s+([A-Za-z?-])\s+(\S+)$")
-DEFINED_TYPES = "TDBRG"   # code, data, bss, read-only, small data
+# Every kind of global definition: code, data, bss, read-only, small data and
+# small bss, common, absolute; weak ones (W, V: an explicit template instance,
+# an inline function, a vtable, a class template's static member), unique ones
+# (u) and indirect functions (i). The lower-case w and v are weak references,
+# not definitions; other lower-case letters are local symbols.
+DEFINED_TYPES = "TDBRGSCAWVui"
+# The entry points that make a set of objects a program.
+MAINS = {"main", "WinMain", "wWinMain"}
 
 
 def unit_symbols(nm, files):
-    """(strongly defined, undefined) mangled symbols of an archive or a set of
-    object files, taken together."""
+    """(defined, undefined) mangled symbols of an archive or a set of object
+    files, taken together."""
     result = subprocess.run([nm, *files], capture_output=True, text=True, errors="replace")
     defined, undefined = set(), set()
     for line in result.stdout.splitlines():
@@ -183,7 +213,10 @@ def check_symbols(source_dir, build_dir, nm):
     # nm spends most of its time waiting on the disk: a few at once.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         symbols = list(pool.map(lambda unit: unit_symbols(nm, unit[2]), linked))
-    units = [(path, layer, *unit) for (path, layer, _), unit in zip(linked, symbols)]
+    # A program's own objects are the program layer, wherever they stand: a
+    # library of addrdb/ may not call into veskar's main file beside it.
+    units = [(path, max(layer, PROGRAMS) if defined & MAINS else layer, defined, undefined)
+             for (path, layer, _), (defined, undefined) in zip(linked, symbols)]
     definers = {}
     for path, layer, defined, _ in units:
         for symbol in defined:

@@ -8,7 +8,9 @@
 # tests/support), so a run that printed nothing on its standard output never
 # reached main and ran no test: only such a run is started again, at most
 # twice, and each restart is said on the error stream. A run that printed
-# anything is never repeated, however it ended.
+# anything is never repeated, however it ended. When the last attempt too
+# printed nothing, no test ran (nor were any listed): that fails, whatever
+# Wine's status, so that ctest never counts it as passed.
 set -uo pipefail
 wine="$1"
 shift
@@ -28,8 +30,13 @@ for ((attempt = 1; ; attempt++)); do
   setpriv --pdeathsig KILL -- "$wine" "$@" | pass_through
   statuses=("${PIPESTATUS[@]}")
   status=${statuses[0]}
-  if [ "${statuses[1]}" -eq 0 ] || [ "$attempt" -ge "$attempts" ]; then
+  if [ "${statuses[1]}" -eq 0 ]; then
     exit "$status"
+  fi
+  if [ "$attempt" -ge "$attempts" ]; then
+    echo "wine-run-test: ${1##*/} printed nothing in $attempts runs (the last ended with status $status):" \
+         "it never reached its main, and no test ran" >&2
+    exit $((status == 0 ? 1 : status))
   fi
   echo "wine-run-test: ${1##*/} ended with status $status before its main, having printed nothing;" \
        "starting it again ($((attempt + 1)) of $attempts)" >&2

@@ -3,8 +3,10 @@
 # stand-in for Wine that acts out one behaviour per case: a run that printed
 # anything (the banner of a program that reached its main) is never started
 # again, whatever its end; a run that printed nothing is started again, at
-# most twice, and each time said on the error stream; output, arguments and
-# exit status pass through unchanged; when ctest kills the runner, Wine goes.
+# most twice, and each time said on the error stream; a run that printed
+# nothing on its last attempt fails and says why, whatever Wine's status;
+# output, arguments and exit status pass through unchanged; when ctest kills
+# the runner, Wine goes.
 # Usage: wine_run_test_test.sh SOURCE_DIR
 set -euo pipefail
 runner="$1/scripts/wine-run-test.sh"
@@ -36,6 +38,7 @@ chmod +x "$scratch/wine"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 note() { printf 'wine-run-test: prog.exe ended with status %s before its main, having printed nothing; starting it again (%s of 3)\n' "$1" "$2"; }
+never() { printf 'wine-run-test: prog.exe printed nothing in 3 runs (the last ended with status %s): it never reached its main, and no test ran\n' "$1"; }
 
 # case | behaviour | expected status | expected runs | expected stdout | expected stderr
 cases=(
@@ -45,7 +48,9 @@ cases=(
   "nothing printed once|silent-53 banner-0|0|2|Running main() from gtest_main.cc\n|$(note 53 2)\n"
   "nothing printed, status 0|silent-0 banner-1|1|2|Running main() from gtest_main.cc\n|$(note 0 2)\n"
   "only Wine's errors, then main|stderr-66 banner-0|0|2|Running main() from gtest_main.cc\n|err: stderr-66\n$(note 66 2)\n"
-  "nothing printed, ever|silent-5|5|3||$(note 5 2)\n$(note 5 3)\n"
+  "nothing printed, ever|silent-5|5|3||$(note 5 2)\n$(note 5 3)\n$(never 5)\n"
+  "nothing printed, ever, status 0|silent-0|1|3||$(note 0 2)\n$(note 0 3)\n$(never 0)\n"
+  "only Wine's errors, ever, status 0|stderr-0|1|3||err: stderr-0\n$(note 0 2)\nerr: stderr-0\n$(note 0 3)\nerr: stderr-0\n$(never 0)\n"
   "twice nothing, then a failing run|silent-9 silent-9 banner-3|3|3|Running main() from gtest_main.cc\n|$(note 9 2)\n$(note 9 3)\n"
 )
 for entry in "${cases[@]}"; do
