@@ -2,7 +2,6 @@
 #include "winctl/fedit.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/fsys.h"
@@ -11,15 +10,14 @@
 
 namespace {
 
-constexpr int READ_PIECE = 255;  // characters per read; longer lines arrive as several
 constexpr int SAVE_BUTTON = 1;
 
 // One run of the editor, kept by dlg_edit_file and handed to the run.
 struct FileEditRun {
     const char* path;
     // False when the file exists but its text did not reach the editor whole
-    // (it could not be opened or read, or the edit control took less of it):
-    // saving such a text would cut the file, so Save is refused.
+    // (it could not be opened or read, or the edit control did not take it
+    // as it is): saving such a text would cut the file, so Save is refused.
     bool loaded_whole;
     bool save_failed;
 };
@@ -33,25 +31,65 @@ bool file_is_missing() {
     return error == DOS_ERR_FILE_NOT_FOUND || error == DOS_ERR_PATH_NOT_FOUND;
 }
 
+// The file's bytes, read whole (binary, so that no line is cut into pieces
+// and no byte is dropped); false when it could not be read to its end.
+bool read_whole(const char* path, std::string& bytes) {
+    const int in = dos_open(path, DOS_OPEN_READ);
+    if (in < 0) return false;
+    bytes.clear();
+    char block[4096];
+    bool read = true;
+    for (;;) {
+        const int32_t got = dos_read(in, block, sizeof block);
+        if (got < 0) read = false;
+        if (got <= 0) break;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    return dos_close(in) == 0 && read;
+}
+
+// The text as the editor holds it: every line end CR LF (an LF alone gets
+// its CR; a CR that is not followed by LF is an ordinary character and
+// stays), and a last line that has none gets one. A text opened and saved
+// without an edit thus keeps its bytes, but for CRs added to line ends.
+std::string with_crlf_line_ends(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+    return out;
+}
+
+// The edit control's whole text. Read here rather than with the library's
+// text reader, whose 16-bit count would cut a text of more than 65,535
+// characters.
+bool control_text(HWND edit, std::string& text) {
+    const int length = GetWindowTextLengthA(edit);
+    std::string raw(static_cast<size_t>(length) + 1, '\0');
+    const int got = length > 0 ? GetWindowTextA(edit, raw.data(), length + 1) : 0;
+    if (got != length) return false;
+    raw.resize(static_cast<size_t>(got));
+    text = std::move(raw);
+    return true;
+}
+
 void load_file(FileEditRun& run, HWND edit) {
     run.loaded_whole = true;
-    FILE* in = dos_fopen(run.path, "rt");
-    if (!in) {
-        run.loaded_whole = file_is_missing();
+    std::string bytes;
+    if (!read_whole(run.path, bytes)) {
+        // A file that opens but cannot be read shows nothing of it.
+        run.loaded_whole = file_is_missing() && fsys_path_kind(run.path) == FSYS_KIND_MISSING;
         return;
     }
-    size_t expected = 0;  // characters the editor should hold: each piece and its CR LF
-    char piece[READ_PIECE + 1];
-    while (std::fgets(piece, sizeof piece, in)) {
-        size_t n = std::strlen(piece);
-        while (n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r')) piece[--n] = '\0';
-        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece));
-        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\r\n"));
-        expected += n + 2;
-    }
-    if (std::ferror(in)) run.loaded_whole = false;
-    std::fclose(in);
-    if (static_cast<size_t>(GetWindowTextLengthA(edit)) != expected) run.loaded_whole = false;
+    const std::string text = with_crlf_line_ends(bytes);
+    SetWindowTextA(edit, text.c_str());
+    // A NUL ends the text the control takes; a character the control cannot
+    // hold comes back changed.
+    std::string held;
+    if (!control_text(edit, held) || held != text) run.loaded_whole = false;
 }
 
 void backup_file(const char* path) {
@@ -65,46 +103,17 @@ void backup_file(const char* path) {
     fsys_copy_file(backup, path);
 }
 
-// Writes text (LF line ends, written as CR LF) into a new file beside path
-// that replaces it only when completely written, so a failed write (a full
-// disk, a lost connection) leaves the old file whole. 1 written, 0 not.
-int write_whole(const char* path, const std::string& text) {
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return fsys_replace_whole(path, "$ED", bytes);
-}
-
-// The editor's whole text without CRs, ending in a line end. Read here
-// rather than with the library's text reader, whose 16-bit count would cut a
-// text of more than 65,535 characters.
-bool editor_text(HWND dialog, std::string& text) {
-    HWND edit = GetDlgItem(dialog, FEDIT_TEXT);
-    const int length = GetWindowTextLengthA(edit);
-    std::string raw(static_cast<size_t>(length) + 1, '\0');
-    const int got = GetWindowTextA(edit, raw.data(), length + 1);
-    if (got != length) return false;
-    raw.resize(static_cast<size_t>(got));
-    text.clear();
-    text.reserve(raw.size() + 1);
-    for (char c : raw)
-        if (c != '\r') text += c;
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    return true;
-}
-
 void save_file(FileEditRun& run, HWND dialog) {
     if (!run.loaded_whole) {
         run.save_failed = true;
         return;
     }
     std::string text;
-    const bool fetched = editor_text(dialog, text);
+    const bool fetched = control_text(GetDlgItem(dialog, FEDIT_TEXT), text);
     backup_file(run.path);
-    run.save_failed = !fetched || !write_whole(run.path, text);
+    // The new text goes into a file beside the old one that replaces it
+    // only when completely written, so a failed write leaves the old file.
+    run.save_failed = !fetched || fsys_replace_whole(run.path, "$ED", with_crlf_line_ends(text)) != 1;
 }
 
 void release_font(HWND dialog) {

@@ -14,7 +14,10 @@ constexpr int FEDIT_COPY = 103;
 constexpr int FEDIT_PASTE = 104;
 
 // Runs "FEDIT" on path (a DOS path: UNC paths reach the network's volumes),
-// owned by the dialog that opens it (dlg_run_main). 1 when it ended with Save and the text replaced
+// owned by the dialog that opens it (dlg_run_main). The editor shows the
+// file's whole lines, each with a CR LF line end; a text opened and saved
+// without an edit keeps its bytes (LF line ends become CR LF, and a last line
+// without one gets one). 1 when it ended with Save and the text replaced
 // the file whole; 0 otherwise (the file then stays as it was), and (after a
 // beep) for a NULL or empty path. A file that exists but whose text cannot
 // be read whole opens with Save disabled.

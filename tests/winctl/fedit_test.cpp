@@ -1,5 +1,5 @@
 // The file editor dialog run as a user runs it: the file loaded into the
-// editor, saved with a backup of the old file, and the clipboard buttons.
+// editor whole, saved with a backup of the old file, and the clipboard buttons.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,11 +91,17 @@ TEST_P(FileEditorSave, WritesTheTextWithLineEndsAndKeepsABackup) {
     }
 }
 
-const std::string long_line(300, 'x');
-const std::string long_file = long_line + "\r\n";
-const std::string long_loaded = std::string(255, 'x') + "\r\n" + std::string(45, 'x') + "\r\n";
-const std::string long_saved = std::string(255, 'x') + "\r\n" + std::string(45, 'x') + "\r\n";
-
+const std::string long_file = std::string(300, 'x') + "\r\n";
+// Lines of exactly 255 characters and a paragraph of 312: no line is cut
+// into pieces and none gains a line.
+const std::string line_255 = "Dear sender,\r\n" + std::string(255, 'a') + "\r\n" + "Yours\r\n";
+std::string paragraph(size_t length) {
+    std::string text;
+    for (size_t i = 0; text.size() < length; ++i) text += "word" + std::to_string(i % 10) + " ";
+    text.resize(length);
+    return text;
+}
+const std::string paragraph_312 = "I am away.\r\n" + paragraph(312) + "\r\n\r\n" + paragraph(700) + "\r\nBye\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileEditorSave,
     ::testing::Values(
@@ -106,9 +112,32 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"NoExtensionNoBackup", "AREPLY", "kept\r\n", "kept\r\n", nullptr, "kept\r\n", nullptr},
         SaveCase{"EmptyEditorWritesAnEmptyFile", "EMPTY.TXT", "gone\r\n", "gone\r\n", "", "", "EMPTY.BAK"},
         SaveCase{"MissingFileOpensEmpty", "NEW.TXT", nullptr, "", "made\r\n", "made\r\n", nullptr},
-        SaveCase{"LongLinesArriveInPieces", "LONG.TXT", long_file.c_str(), long_loaded.c_str(), nullptr,
-                 long_saved.c_str(), "LONG.BAK"}),
+        SaveCase{"LongLineStaysWhole", "LONG.TXT", long_file.c_str(), long_file.c_str(), nullptr, long_file.c_str(),
+                 "LONG.BAK"},
+        SaveCase{"LineOf255CharactersGainsNoLine", "AREPLY.QZ", line_255.c_str(), line_255.c_str(), nullptr,
+                 line_255.c_str(), "AREPLY.BAK"},
+        SaveCase{"ParagraphOf312CharactersIsNotSplit", "AREPLY", paragraph_312.c_str(), paragraph_312.c_str(),
+                 nullptr, paragraph_312.c_str(), nullptr},
+        SaveCase{"LfLineEndsAreWrittenAsCrLf", "UNIX.TXT", "one\ntwo\n\nthree", "one\r\ntwo\r\n\r\nthree\r\n",
+                 nullptr, "one\r\ntwo\r\n\r\nthree\r\n", "UNIX.BAK"},
+        SaveCase{"OtherBytesAreKept", "BYTES.TXT", "tab\there\r\nCaf\xE9 \xFC\r\nlone\rCR\r\nend\x1A",
+                 "tab\there\r\nCaf\xE9 \xFC\r\nlone\rCR\r\nend\x1A\r\n", nullptr,
+                 "tab\there\r\nCaf\xE9 \xFC\r\nlone\rCR\r\nend\x1A\r\n", "BYTES.BAK"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An auto-reply opened and saved again and again, as an administrator who
+// only looks at it does, keeps its bytes.
+TEST_F(FileEditor, OpenedAndSavedAgainAndAgainKeepsItsBytes) {
+    std::string file = path("AREPLY.QZ");
+    const std::string text = line_255 + paragraph_312 + std::string(254, 'b') + "\r\n" + std::string(256, 'c') +
+                             "\r\n" + std::string(510, 'd') + "\r\n";
+    testsupport::write_file(file, text);
+    for (int save = 1; save <= 3; ++save) {
+        when_dialog_opens("File Editor", [](HWND dialog) { press(dialog, IDOK); });
+        EXPECT_EQ(dlg_edit_file(file.data()), 1) << "save " << save;
+        EXPECT_TRUE(testsupport::read_file(file) == text) << "save " << save;
+    }
+}
 
 TEST_F(FileEditor, CancelLeavesTheFileAsItWas) {
     std::string file = path("KEEP.TXT");
