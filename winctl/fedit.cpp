@@ -11,15 +11,16 @@
 namespace {
 
 constexpr int SAVE_BUTTON = 1;
+constexpr const char* EDITOR_CAPTION = "File Editor";
 
 // One run of the editor, kept by dlg_edit_file and handed to the run.
 struct FileEditRun {
     const char* path;
     // False when the file exists but its text did not reach the editor whole
     // (it could not be opened or read, or the edit control did not take it
-    // as it is): saving such a text would cut the file, so Save is refused.
+    // as it is): saving such a text would cut the file, so Save refuses.
     bool loaded_whole;
-    bool save_failed;
+    bool saved;
 };
 
 FileEditRun* run_of(HWND dialog) { return static_cast<FileEditRun*>(dlg_run_data(dialog)); }
@@ -103,17 +104,58 @@ void backup_file(const char* path) {
     fsys_copy_file(backup, path);
 }
 
-void save_file(FileEditRun& run, HWND dialog) {
+// Why the file could not be written, for the message. The new file is made
+// beside the old one with "create", so a path that is not found is its
+// directory's.
+std::string write_failure_reason(int error) {
+    switch (error) {
+    case DOS_ERR_FILE_NOT_FOUND:
+    case DOS_ERR_PATH_NOT_FOUND:
+        return " (its directory does not exist)";
+    case DOS_ERR_ACCESS_DENIED:
+        return " (access to it was denied)";
+    case DOS_ERR_DISK_FULL:
+        return " (the volume is full)";
+    case DOS_ERR_NONE:
+        return "";
+    default:
+        return " (DOS error " + std::to_string(error) + ")";
+    }
+}
+
+void tell(HWND dialog, const std::string& text) {
+    MessageBoxA(dialog, text.c_str(), EDITOR_CAPTION, MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dialog, FEDIT_TEXT));
+}
+
+// Save: the text replaces the file whole, through a new file written beside
+// it (fsys_replace_whole), after the old file is copied to ".BAK". True
+// when the file holds the text; otherwise the administrator has been told
+// (a message box owned by the editor), the file is as it was and the text
+// stays in the editor.
+bool save_file(FileEditRun& run, HWND dialog) {
+    const std::string path = run.path;
     if (!run.loaded_whole) {
-        run.save_failed = true;
-        return;
+        tell(dialog, "The text was not saved: " + path +
+                         " could not be loaded whole when the editor opened, and saving would lose the part "
+                         "that was not loaded.\n\nThe file is as it was. Copy the text from the editor if you "
+                         "need it, then Cancel.");
+        return false;
     }
     std::string text;
-    const bool fetched = control_text(GetDlgItem(dialog, FEDIT_TEXT), text);
+    if (!control_text(GetDlgItem(dialog, FEDIT_TEXT), text)) {
+        tell(dialog, "The text was not saved: the editor's text could not be read.\n\n" +
+                         path + " is as it was. The text stays in the editor: save again, or Cancel.");
+        return false;
+    }
     backup_file(run.path);
-    // The new text goes into a file beside the old one that replaces it
-    // only when completely written, so a failed write leaves the old file.
-    run.save_failed = !fetched || fsys_replace_whole(run.path, "$ED", with_crlf_line_ends(text)) != 1;
+    dos_set_last_error(DOS_ERR_NONE);
+    if (fsys_replace_whole(run.path, "$ED", with_crlf_line_ends(text)) == 1) return true;
+    const int error = dos_last_error();
+    tell(dialog, "The text was not saved: " + path + " could not be written" + write_failure_reason(error) +
+                     ".\n\nThe file is as it was. The text stays in the editor: save again when the cause is "
+                     "mended, or Cancel to leave the file as it is.");
+    return false;
 }
 
 void release_font(HWND dialog) {
@@ -135,7 +177,9 @@ int16_t dlg_file_editor_callback(HWND dialog, uint16_t event, int32_t param) {
         // No limit of the control's own (30,000 characters by default).
         SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
         if (run) load_file(*run, edit);
-        if (!run || !run->loaded_whole) EnableWindow(GetDlgItem(dialog, SAVE_BUTTON), FALSE);
+        // Without a file there is nothing to save to. A file not loaded
+        // whole keeps Save enabled: Save then says why it writes nothing.
+        if (!run) EnableWindow(GetDlgItem(dialog, SAVE_BUTTON), FALSE);
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, 0, 0);
         // The dialog manager selects the whole text when it gives the edit
@@ -154,7 +198,9 @@ int16_t dlg_file_editor_callback(HWND dialog, uint16_t event, int32_t param) {
         break;
     }
     case DLG_OK:
-        if (run) save_file(*run, dialog);
+        // A Save that wrote nothing keeps the editor open with its text.
+        if (run && !save_file(*run, dialog)) return DLG_KEEP_OPEN;
+        if (run) run->saved = true;
         release_font(dialog);
         break;
     case DLG_CANCEL:
@@ -173,5 +219,5 @@ int dlg_edit_file(char* path) {
     }
     FileEditRun run{path, true, false};
     const INT_PTR result = dlg_run_main_with("FEDIT", dlg_file_editor_callback, &run);
-    return result == 1 && !run.save_failed ? 1 : 0;
+    return result == 1 && run.saved ? 1 : 0;
 }
