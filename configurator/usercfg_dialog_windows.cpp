@@ -103,11 +103,18 @@ void switch_autoreply(HWND dialog) {
               on ? "on" : "off", on ? "off" : "on");
 }
 
+// Edits the text of the auto-reply's current state. The pane keeps what
+// came of it: a Save that failed was said in the editor, which stayed open
+// until it was saved or cancelled.
 void edit_autoreply(HWND dialog) {
     char path[FSYS_PATH_SIZE];
     const bool on = IsDlgButtonChecked(dialog, IDC_USER_AUTOREPLY) == BST_CHECKED;
     mailbox_file(dialog, path, on ? USERCFG_AUTOREPLY_ON : USERCFG_AUTOREPLY_OFF);
-    dlg_edit_file(path);
+    const char* full_name = run_of(dialog).row.full_name;
+    if (dlg_edit_file(path) == 1)
+        app_print("The auto-reply text of %s was saved.\n", full_name);
+    else
+        app_print("The auto-reply text of %s was not changed.\n", full_name);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void on_command(HWND dialog, WPARAM wparam, LPARAM lparam) {
     if (lstrcmpiA(class_name, "BUTTON") != 0 || code != BN_CLICKED) return;
     switch (id) {
     case IDOK:
-        call_back(dialog, DLG_OK, 0);
+        if (call_back(dialog, DLG_OK, 0) == DLG_KEEP_OPEN) break;
         EndDialog(dialog, IDOK);
         break;
     case IDCANCEL:

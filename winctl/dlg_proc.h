@@ -13,13 +13,18 @@ using DialogCallback = int16_t (*)(HWND dialog, uint16_t event, int32_t param);
 // Events.
 constexpr uint16_t DLG_INIT = 1;         // after the controls are built and the dialog centred
 constexpr uint16_t DLG_CANCEL = 2;       // button 2 clicked; the dialog then ends with 2
-constexpr uint16_t DLG_OK = 3;           // button 1 clicked; the dialog then ends with 1
+constexpr uint16_t DLG_OK = 3;           // button 1 clicked; the dialog then ends with 1 (but see DLG_KEEP_OPEN)
 constexpr uint16_t DLG_HELP = 4;         // button 25 or 998 clicked; the dialog stays
 constexpr uint16_t DLG_COMMAND = 5;      // any other button; param = its id
 constexpr uint16_t DLG_LIST_DBLCLK = 6;  // a list box double-click; param = its id
 
 // Result of DLG_COMMAND and DLG_LIST_DBLCLK that ends the dialog with the id.
 constexpr int16_t DLG_END = -1;
+// Result of DLG_OK that keeps the dialog open: what OK was to do failed
+// (the file editor's Save could not write the file), the callback has said
+// so, and the user's input stays for another try or Cancel. Any other
+// result of DLG_OK ends the dialog with 1.
+constexpr int16_t DLG_KEEP_OPEN = -2;
 
 // Runs the dialog resource `name` modally with callback (NULL: the default
 // callback) and owner. Result: the end value (1 OK, 2 Cancel, a control id

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ bool focus_in(HWND dialog) {
 // editor belongs to User settings, and after it the main window is still
 // disabled and the focus is back in User settings, not on the tree.
 TEST_F(BraskoSession, FileEditorBelongsToUserSettingsAndGivesItBackTheFocus) {
+    // ADMIN's mailbox directory, where his auto-reply is saved.
+    std::filesystem::create_directories(net + "/volumes/SRV1/SYS/USERS/ADMIN/KOLVA");
     BraskoProcess brasko(program, program_dir);
     HWND main_window = start(brasko);
     ASSERT_NE(main_window, nullptr);

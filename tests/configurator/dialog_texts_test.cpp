@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "configurator/app_start.h"
+#include "test_support.h"
 #include "winctl/dlg_app.h"
 #include "winctl/dlg_desc.h"
 #include "winctl/dlg_shared.h"
@@ -29,6 +30,10 @@ const std::set<std::string> kFixedSizeMisfits = {
     "USER/104/ Deliver incoming messages &even when autoforwarding is active",
     "USER/108/ Enable Dorvane auto-&reply for Internet mail",
 };
+
+// The fixed-size check boxes among them, which lose letters at their right
+// edge: what they show is said in the README.
+const int kCutCheckBoxes[] = {104, 108};  // of "USER"
 
 const char* const kDialogs[] = {"FRAME", "ABOUT", "WELCOME", "SELUSER", "SW3", "KOLVA", "OPTIONS", "PRUNE",
                                 "USER", "SW1", "SW2", "SW4", "SW5", "SW6", "SW7", "SW8", "FEDIT"};
@@ -203,6 +208,51 @@ TEST_F(DialogTexts, EveryTextFitsItsControl) {
     }
     for (const std::string& listed : kFixedSizeMisfits)
         EXPECT_TRUE(seen.count(listed)) << listed << " fits now: take it off the list (and the README)";
+}
+
+// A text with every run of blanks and line ends made one blank.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (blank && !out.empty() && out.back() == ' ') continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// What the README says a cut check box shows is what Wine draws: the text
+// begins 17 pixels in (the check mark, 13, and the gap after it) and is cut
+// at the control's right edge; the letter across the edge is half cut, the
+// rest missing.
+TEST_F(DialogTexts, TheReadmeSaysWhatTheCutCheckBoxesShow) {
+    const std::string readme = one_line(testsupport::read_file(testsupport::source_path("README.md")));
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "USER", nullptr, plain_proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    for (int id : kCutCheckBoxes) {
+        HWND box = GetDlgItem(dialog, id);
+        char raw[512] = "";
+        GetWindowTextA(box, raw, sizeof raw);
+        const std::string text = shown(raw, true);
+        RECT client;
+        GetClientRect(box, &client);
+        const LONG width = client.right - (13 + 4);
+        HDC dc = GetDC(box);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
+        size_t whole = 0;  // characters shown whole
+        while (whole < text.size() && extent(dc, text.substr(0, whole + 1)).cx <= width) ++whole;
+        const LONG shown_width = extent(dc, text.substr(0, whole)).cx;
+        SelectObject(dc, previous);
+        ReleaseDC(box, dc);
+        ASSERT_LT(whole, text.size()) << raw << " fits";
+        ASSERT_LT(shown_width, width) << raw << ": no letter is half cut";
+        // The text as seen, up to the letter half cut, without its leading blank.
+        const size_t first = text.find_first_not_of(' ');
+        const std::string says = "\"" + text.substr(first, whole + 1 - first) + "\" (the \"" + text.substr(whole, 1) +
+                                 "\" half cut, \"" + text.substr(whole + 1) + "\" missing)";
+        EXPECT_NE(readme.find(says), std::string::npos) << "the README does not say: " << says;
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -217,6 +217,24 @@ TEST_F(UserSettingsDialog, EditorWritesTheAutoReplyOnTheVolume) {
     EXPECT_EQ(loaded, "Old reply\r\n");
     EXPECT_EQ(testsupport::read_file(mailbox_file("JOE", "AREPLY")), "Back on Monday.\r\n");
     EXPECT_FALSE(exists("JOE", "AREPLY.QZ"));
+    EXPECT_EQ(pane_text(), "The auto-reply text of JOE.SALES.ACME was saved.\r\n");
+}
+
+// The editor left with Cancel: the pane says the text was not changed.
+TEST_F(UserSettingsDialog, CancelledEditorIsNoted) {
+    testsupport::write_file(xf(), "");
+    testsupport::write_file(mailbox_file("JOE", "AREPLY.QZ"), "Old reply\r\n");
+    std::string problems;
+    run({{"User settings", [](HWND dialog) { press(dialog, IDC_USER_EDIT_AUTOREPLY); press(dialog, IDCANCEL); }},
+         {"File Editor",
+          [&](HWND editor) {
+              SetDlgItemTextA(editor, FEDIT_TEXT, "Back on Monday.\r\n");
+              press(editor, IDCANCEL);
+          }}},
+        &problems);
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(testsupport::read_file(mailbox_file("JOE", "AREPLY.QZ")), "Old reply\r\n");
+    EXPECT_EQ(pane_text(), "The auto-reply text of JOE.SALES.ACME was not changed.\r\n");
 }
 
 TEST_F(UserSettingsDialog, UserWithoutMailboxPathGetsNoDialog) {

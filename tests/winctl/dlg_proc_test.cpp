@@ -99,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
                  2, {{DLG_CANCEL, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A callback that answers DLG_KEEP_OPEN to OK (what OK was to do failed)
+// keeps the dialog open with its input; the next OK that it lets pass ends
+// the dialog with 1.
+int ok_presses = 0;
+int16_t keep_open_once(HWND dialog, uint16_t event, int32_t param) {
+    recording_callback(dialog, event, param);
+    return event == DLG_OK && ++ok_presses == 1 ? DLG_KEEP_OPEN : 0;
+}
+
+TEST(DialogProcOk, KeptOpenByTheCallbackUntilItLetsOkPass) {
+    events.clear();
+    end_on = 0;
+    ok_presses = 0;
+    dlg_main_window = nullptr;
+    std::string text_after_first;
+    bool open_after_first = false;
+    when_dialog_opens("Proc test", [&](HWND dialog) {
+        SetDlgItemTextA(dialog, 30, "typed");
+        ShowWindow(dialog, SW_SHOWNORMAL);  // a dialog that ends is hidden
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1)));
+        open_after_first = IsWindow(dialog) && IsWindowVisible(dialog);
+        char text[64] = "";
+        GetDlgItemTextA(dialog, 30, text, sizeof text);
+        text_after_first = text;
+        post_notify(dialog, 1, BN_CLICKED);
+    });
+    EXPECT_EQ(dlg_run("PROCTEST", keep_open_once, nullptr), 1);
+    EXPECT_TRUE(open_after_first);
+    EXPECT_EQ(text_after_first, "typed");
+    const std::vector<Event> expected{{DLG_INIT, 0}, {DLG_OK, 0}, {DLG_OK, 0}};
+    EXPECT_EQ(events, expected) << describe(events);
+}
+
 TEST(DialogProcCommand, WithoutControlHandleIsIgnored) {
     events.clear();
     end_on = 10;
