@@ -6,52 +6,55 @@
 # with 0. A run that ended with 0 but ran no case (a filter that matched
 # nothing) or reported a failure fails, with a line saying so.
 
-# The case a run's arguments name, if it runs one case: a --gtest_filter of
-# one plain name (a pattern, a list or a negative filter names no one case),
-# and no listing of the cases.
+# Sets test_case to the case a run's arguments name, and succeeds, if it
+# runs one case: a --gtest_filter of one plain name (a pattern, a list or a
+# negative filter names no one case), and no listing of the cases.
 test_case_named() {
-  local arg filter=""
+  local arg
+  test_case=""
   for arg in "$@"; do
     case "$arg" in
       --gtest_list_tests) return 1 ;;
-      --gtest_filter=*) filter=${arg#--gtest_filter=} ;;
+      --gtest_filter=*) test_case=${arg#--gtest_filter=} ;;
     esac
   done
-  case "$filter" in
+  case "$test_case" in
     "" | *[*?:-]*) return 1 ;;
   esac
-  printf '%s' "$filter"
 }
 
-# What the output on standard input reports of case NAME: failed (any
-# failure at all), passed, skipped, or none (the case never ended).
-test_case_report() {
-  LC_ALL=C awk -v name="$1" '
+# Makes a temporary file for the program's output, to be read back after
+# the run, open on descriptors 3 (to write) and 4 (to read): the file itself
+# goes at once, however the runner ends. PREFIX names it.
+test_case_capture() {
+  local file
+  file="${TMPDIR:-/tmp}/$1.$$.$RANDOM$RANDOM"
+  (set -C; : >"$file") 2>/dev/null || return 1
+  exec 3>"$file" 4<"$file"
+  rm -f "$file"
+}
+
+# Sets test_case_status to the status the run of test_case that ended with
+# STATUS gets, its output on descriptor 4; the line that says why a run that
+# ended with 0 fails begins with WHO (the runner and the program).
+test_case_check() {
+  local status="$1" who="$2" report
+  test_case_status=$status
+  [ "$status" -eq 0 ] || return 0
+  report=$(LC_ALL=C awk -v name="$test_case" '
     { sub(/\r$/, "") }
     index($0, "[  FAILED  ] ") == 1 { failed = 1 }
     $0 == "[       OK ] " name || index($0, "[       OK ] " name " (") == 1 { passed = 1 }
     $0 == "[  SKIPPED ] " name || index($0, "[  SKIPPED ] " name " (") == 1 { skipped = 1 }
-    END { print failed ? "failed" : passed ? "passed" : skipped ? "skipped" : "none" }'
-}
-
-# The status a run of case NAME that ended with STATUS gets, its output on
-# standard input; the line that says why a run that ended with 0 fails begins
-# with WHO (the runner and the program).
-test_case_status() {
-  local name="$1" status="$2" who="$3" report
-  if [ "$status" -ne 0 ]; then
-    echo "$status"
-    return
-  fi
-  report=$(test_case_report "$name")
+    END { print failed ? "failed" : passed ? "passed" : skipped ? "skipped" : "none" }' <&4)
   case "$report" in
-    passed | skipped) echo 0 ;;
+    passed | skipped) ;;
     failed)
-      echo "$who ended with status 0 but reported a failure running $name" >&2
-      echo 1 ;;
+      echo "$who ended with status 0 but reported a failure running $test_case" >&2
+      test_case_status=1 ;;
     *)
-      echo "$who ended with status 0 but never reported $name as passed:" \
+      echo "$who ended with status 0 but never reported $test_case as passed:" \
            "the case did not run" >&2
-      echo 1 ;;
+      test_case_status=1 ;;
   esac
 }

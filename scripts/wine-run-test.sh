@@ -14,16 +14,12 @@
 # (ctest's --gtest_filter=Suite.Case) passes only when the program reported
 # that case passed and ended with 0 (test-case-check.sh).
 set -uo pipefail
-. "$(dirname "$0")/test-case-check.sh"
+. "${BASH_SOURCE[0]%/*}/test-case-check.sh"
 wine="$1"
 shift
 attempts=3
-
-# What the program prints is also kept, in a file removed at once (it goes
-# however the runner ends), for the check of the case it ran.
-capture=$(mktemp "${TMPDIR:-/tmp}/wine-run-test.XXXXXX") || exit 1
-exec 3>"$capture" 4<"$capture"
-rm -f "$capture"
+# What the program prints is also kept, for the check of the case it ran.
+test_case_capture wine-run-test || exit 1
 
 # Passes its input through, and to the kept output; fails if there was none
 # at all.
@@ -41,8 +37,9 @@ for ((attempt = 1; ; attempt++)); do
   statuses=("${PIPESTATUS[@]}")
   status=${statuses[0]}
   if [ "${statuses[1]}" -eq 0 ]; then
-    if name=$(test_case_named "$@"); then
-      exit "$(test_case_status "$name" "$status" "wine-run-test: ${1##*/}" <&4)"
+    if test_case_named "$@"; then
+      test_case_check "$status" "wine-run-test: ${1##*/}"
+      exit "$test_case_status"
     fi
     exit "$status"
   fi

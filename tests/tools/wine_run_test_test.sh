@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/wine-run-test.sh, the runner of the Windows test programs, with a
+# scripts/wine-run-test.sh, the runner of the Windows test programs (and
+# scripts/run-test-case.sh, the native one, for a case's run), with a
 # stand-in for Wine that acts out one behaviour per case: a run that printed
 # anything (the banner of a program that reached its main) is never started
 # again, whatever its end; a run that printed nothing is started again, at
@@ -138,6 +139,28 @@ for entry in "${case_runs[@]}"; do
     --gtest_also_run_disabled_tests >"$scratch/expected" 2>/dev/null || true
   cmp -s "$scratch/expected" "$scratch/out" || fail "$name: output '$(cat "$scratch/out")'"
 done
+
+# The native runner (run-test-case.sh, the program itself standing in for
+# Wine here) checks a case's run the same way; it never starts a run again.
+native="$1/scripts/run-test-case.sh"
+for entry in "${case_runs[@]}"; do
+  IFS='|' read -r name behaviour filter status runs err <<<"$entry"
+  case "$behaviour" in silent-*) continue ;; esac
+  rm -f "$scratch/count"
+  actual_status=0
+  COUNT="$scratch/count" BEHAVIOUR="$behaviour" "$native" "$scratch/wine" \
+    "--gtest_filter=$filter" --gtest_also_run_disabled_tests >"$scratch/out" 2>"$scratch/err" || actual_status=$?
+  [ "$actual_status" = "$status" ] || fail "native, $name: status $actual_status, not $status"
+  printf "${err//wine-run-test: prog.exe/run-test-case: wine}" | cmp -s - "$scratch/err" \
+    || fail "native, $name: errors '$(cat "$scratch/err")'"
+  rm -f "$scratch/count"
+  COUNT="$scratch/count" BEHAVIOUR="$behaviour" "$scratch/wine" "--gtest_filter=$filter" \
+    --gtest_also_run_disabled_tests >"$scratch/expected" 2>/dev/null || true
+  cmp -s "$scratch/expected" "$scratch/out" || fail "native, $name: output '$(cat "$scratch/out")'"
+done
+rm -f "$scratch/count"
+COUNT="$scratch/count" BEHAVIOUR=none-0 "$native" "$scratch/wine" --gtest_list_tests >/dev/null 2>&1 \
+  || fail "native, a listing: status $?"
 
 # Neither a listing of the cases nor a filter that names no one case is
 # checked as one case's run.
