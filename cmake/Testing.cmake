@@ -75,7 +75,7 @@ function(nw_add_test name)
     # matches nothing runs nothing and ends with 0). The Windows build's
     # runner, the emulator, checks the same.
     set(runner ${CMAKE_SOURCE_DIR}/scripts/run-test-case.sh)
-    if(CMAKE_VERSION VERSION_LESS 3.28)
+    if(CMAKE_VERSION VERSION_LESS 3.29)
       set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${runner})
     else()
       # Later CMake reads the emulator only when cross-compiling.
