@@ -7,9 +7,12 @@
 #   folder under tests/ (core, e2e, platform/netware, winctl, ...): `ctest -L
 #   core` runs one folder. TIMEOUT is per case (300 s by default); SERIAL
 #   runs the cases one at a time, with nothing else beside them (for tests
-#   that share the X display). Native builds list the cases after linking;
-#   the Windows build lists them when ctest starts, through the emulator
-#   (wine), which is only there at test time. A program whose listing
+#   that share the X display). A case passes only when the program reported
+#   that case passed and ended with 0: it runs through a runner that checks
+#   both (scripts/run-test-case.sh natively, scripts/wine-run-test.sh under
+#   Wine). Native builds list the cases after linking; the Windows build
+#   lists them when ctest starts, through the emulator (wine), which is only
+#   there at test time. A program whose listing
 #   registers no case at all gets a failing test, <name>.NoCasesListed, in
 #   their stead, so that it cannot pass by running nothing.
 # nw_add_command_test(<name> COMMAND ... [TIMEOUT seconds])
@@ -67,6 +70,17 @@ function(nw_add_test name)
     set(discovery PRE_TEST)
   else()
     set(discovery POST_BUILD)
+    # Each case runs through the runner, which passes it only when the
+    # program reported that case passed and ended with 0 (a filter that
+    # matches nothing runs nothing and ends with 0). The Windows build's
+    # runner, the emulator, checks the same.
+    set(runner ${CMAKE_SOURCE_DIR}/scripts/run-test-case.sh)
+    if(CMAKE_VERSION VERSION_LESS 3.29)
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${runner})
+    else()
+      # Later CMake reads the emulator only when cross-compiling.
+      set_property(TARGET ${name} PROPERTY TEST_LAUNCHER ${runner})
+    endif()
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX ${name}.

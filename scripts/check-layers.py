@@ -15,7 +15,11 @@ addrdb/) < tests/ and bench/. Two checks:
             an undefined symbol that only code of a higher layer defines (a
             call that goes up by link). Every definition counts, weak and
             unique ones too (template instances, inline functions, vtables);
-            one emitted in several layers belongs to the lowest. Symbols are
+            one emitted in several layers belongs to the lowest. A strong
+            definition wins over weak ones at link time: a symbol with a
+            strong definition belongs to the lowest layer that defines it
+            strongly, and a weak definition or weak reference of it stands
+            for a call (a core default that mailbox/ overrides goes up). Symbols are
             compared in their mangled form, so that every C++ name counts.
             The routines the mailbox engines declare in
             mailbox/program_supply.h are the one way up by design, for the
@@ -127,31 +131,49 @@ def is_supplied(symbol, names):
 # A line of nm's default output: the value (blank when undefined), the type
 # letter and the mangled name, which holds no blank (a demangled one may).
 NM_LINE = re.compile(r"^[0-9A-Fa-f]*\s+([A-Za-z?-])\s+(\S+)$")
-# Every kind of global definition: code, data, bss, read-only, small data and
-# small bss, common, absolute; weak ones (W, V: an explicit template instance,
-# an inline function, a vtable, a class template's static member), unique ones
-# (u) and indirect functions (i). The lower-case w and v are weak references,
-# not definitions; other lower-case letters are local symbols.
-DEFINED_TYPES = "TDBRGSCAWVui"
+# Every kind of global definition. Strong: code, data, bss, read-only, small
+# data and small bss, common, absolute, and indirect functions (i). Weak, given
+# way to by a strong one at link time: W and V (an explicit template instance,
+# an inline function, a vtable, __attribute__((weak))) and unique ones (u, a
+# class template's static member). The lower-case w and v are weak references:
+# they define nothing and may be bound to any definition (in a Windows object
+# a weak definition is one too, with its body beside it under another name).
+# Other lower-case letters are local symbols.
+STRONG_TYPES = "TDBRGSCAi"
+WEAK_TYPES = "WVu"
+WEAK_REFERENCE_TYPES = "wv"
+# The body of a Windows weak definition: .weak.<name>.<a name of its unit>.
+WINDOWS_WEAK_BODY = ".weak."
 # The entry points that make a set of objects a program.
 MAINS = {"main", "WinMain", "wWinMain"}
 
 
 def unit_symbols(nm, files):
-    """(defined, undefined) mangled symbols of an archive or a set of object
-    files, taken together."""
+    """(strong, weak, used) mangled symbols of an archive or a set of object
+    files, taken together: those it defines strongly, those it defines only
+    weakly, and those the link may bind elsewhere (undefined ones, weak
+    references, and its weak definitions, which a strong one elsewhere
+    overrides)."""
     result = subprocess.run([nm, *files], capture_output=True, text=True, errors="replace")
-    defined, undefined = set(), set()
+    strong, weak, used = set(), set(), set()
     for line in result.stdout.splitlines():
         match = NM_LINE.match(line)
         if not match:
             continue
         kind, symbol = match.groups()
-        if kind in DEFINED_TYPES:
-            defined.add(symbol)
-        elif kind == "U":
-            undefined.add(symbol)
-    return defined, undefined - defined
+        if kind in STRONG_TYPES and symbol.startswith(WINDOWS_WEAK_BODY):
+            # A Windows weak definition: w for the name, T for its body.
+            symbol = symbol[len(WINDOWS_WEAK_BODY):].split(".")[0]
+            weak.add(symbol)
+            used.add(symbol)
+        elif kind in STRONG_TYPES:
+            strong.add(symbol)
+        elif kind in WEAK_TYPES:
+            weak.add(symbol)
+            used.add(symbol)
+        elif kind == "U" or kind in WEAK_REFERENCE_TYPES:
+            used.add(symbol)
+    return strong, weak - strong, used - strong
 
 
 def link_units(build_dir):
@@ -215,12 +237,17 @@ def check_symbols(source_dir, build_dir, nm):
         symbols = list(pool.map(lambda unit: unit_symbols(nm, unit[2]), linked))
     # A program's own objects are the program layer, wherever they stand: a
     # library of addrdb/ may not call into veskar's main file beside it.
-    units = [(path, max(layer, PROGRAMS) if defined & MAINS else layer, defined, undefined)
-             for (path, layer, _), (defined, undefined) in zip(linked, symbols)]
-    definers = {}
-    for path, layer, defined, _ in units:
-        for symbol in defined:
-            definers.setdefault(symbol, []).append((layer, path))
+    units = [(path, max(layer, PROGRAMS) if strong & MAINS else layer, strong, weak, used)
+             for (path, layer, _), (strong, weak, used) in zip(linked, symbols)]
+    # Who defines a symbol for the link: its strong definers when it has any
+    # (the linker takes one of those over every weak one), else its weak ones.
+    strong_definers, weak_definers = {}, {}
+    for path, layer, strong, weak, _ in units:
+        for symbol in strong:
+            strong_definers.setdefault(symbol, []).append((layer, path))
+        for symbol in weak:
+            weak_definers.setdefault(symbol, []).append((layer, path))
+    definers = {**weak_definers, **strong_definers}
     # The supply header is the engines' one way up: the libraries of its own
     # folder may call the names it declares, and so may the programs, whose
     # supply files define them (natively, where the configurator's is not
@@ -228,20 +255,25 @@ def check_symbols(source_dir, build_dir, nm):
     supplied = supply_names(source_dir)
     supply_folder = os.path.dirname(SUPPLY_HEADER) + "/"
     upward = []
-    for path, layer, _, undefined in units:
+    for path, layer, _, _, used in units:
         relative = os.path.relpath(path, build_dir).replace(os.sep, "/")
         exempt = relative.startswith(supply_folder) or layer == PROGRAMS
-        for symbol in sorted(undefined):
+        for symbol in sorted(used):
             found = definers.get(symbol)
             if not found or min(found)[0] <= layer or (exempt and is_supplied(symbol, supplied)):
                 continue
-            upward.append((path, layer, symbol, found))
-    names = demangled(nm, {symbol for _, _, symbol, _ in upward})
+            weak_below = symbol in strong_definers and any(
+                weak_layer <= layer for weak_layer, _ in weak_definers.get(symbol, []))
+            upward.append((path, layer, symbol, found, weak_below))
+    names = demangled(nm, {symbol for _, _, symbol, _, _ in upward})
     faults = []
-    for path, layer, symbol, found in upward:
+    for path, layer, symbol, found, weak_below in upward:
         above = ", ".join(sorted({os.path.relpath(p, build_dir) for _, p in found}))
-        faults.append(f"{os.path.relpath(path, build_dir)} ({LAYER_NAMES[layer]}) calls {names[symbol]}, "
-                      f"defined only above it in {above}")
+        fault = (f"{os.path.relpath(path, build_dir)} ({LAYER_NAMES[layer]}) calls {names[symbol]}, "
+                 f"defined only above it in {above}")
+        if weak_below:
+            fault += " (the weak definition below gives way to it)"
+        faults.append(fault)
     return faults, len(units)
 
 

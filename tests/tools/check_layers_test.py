@@ -4,7 +4,9 @@ in every spelling fail and a quoted name found beside its file does not;
 calls up fail whatever kind of definition nm shows for them (weak template
 instances, unique members, vtables, indirect functions), and so does a
 library's call into a program's own file beside it; a definition emitted in
-several layers belongs to the lowest. The build's "objects" are nm's output
+several layers belongs to the lowest, unless it is weak there and strong only
+above (a weak default overridden from above, in nm's native W and Windows w
+shapes). The build's "objects" are nm's output
 itself, read back by `cat` standing in for nm.
 Usage: check_layers_test.py SOURCE_DIR
 """
@@ -55,6 +57,37 @@ CASES = [
       "mailbox/libm.a": "0000 W _Z6helperv\n"}, []),
     ("a weak reference defines nothing", {},
      {"core/libc.a": "  U _Z6helperv\n", "mailbox/libm.a": "  w _Z6helperv\n"}, []),
+
+    # A weak default below that a strong definition above overrides: the
+    # linked program calls the one above.
+    ("weak default below, strong above (W, T)", {},
+     {"core/libc.a": "0000 T _Z3usev\n0000 W _Z4hookv\n", "mailbox/libm.a": "0000 T _Z4hookv\n"},
+     ["core/libc.a (core) calls hook(), defined only above it in mailbox/libm.a "
+      "(the weak definition below gives way to it)"]),
+    ("Windows weak default below, strong above (w, T)", {},
+     {"core/libc.a": "0000 T .weak._Z4hookv._Z3usev\n0000 T _Z3usev\n  w _Z4hookv\n",
+      "mailbox/libm.a": "0000 T _Z4hookv\n"},
+     ["core/libc.a (core) calls hook(), defined only above it in mailbox/libm.a "
+      "(the weak definition below gives way to it)"]),
+    ("weak default below, also called from beside it", {},
+     {"core/libc.a": "0000 W _Z4hookv\n", "core/libd.a": "  U _Z4hookv\n",
+      "mailbox/libm.a": "0000 T _Z4hookv\n"},
+     ["core/libc.a (core) calls hook()", "core/libd.a (core) calls hook()"]),
+    ("weak default in several layers, strong in the top one", {},
+     {"platform/libp.a": "0000 W _Z4hookv\n", "core/libc.a": "0000 V _Z4hookv\n",
+      "mailbox/libm.a": "0000 T _Z4hookv\n"},
+     ["platform/libp.a (platform) calls hook()", "core/libc.a (core) calls hook()"]),
+    ("weak reference below, strong definition above (w, T)", {},
+     {"core/libc.a": "  w _Z4hookv\n", "mailbox/libm.a": "0000 T _Z4hookv\n"},
+     ["core/libc.a (core) calls hook(), defined only above it in mailbox/libm.a"]),
+    ("weak below, strong beside it", {},
+     {"core/libc.a": "0000 W _Z4hookv\n", "core/libd.a": "0000 T _Z4hookv\n",
+      "mailbox/libm.a": "0000 W _Z4hookv\n"}, []),
+    ("Windows weak default with no strong definition", {},
+     {"core/libc.a": "0000 T .weak._Z4hookv._Z3usev\n  w _Z4hookv\n", "mailbox/libm.a": "  U _Z4hookv\n"},
+     []),
+    ("Windows inline function in several layers (T)", {},
+     {"core/libc.a": "0000 T _Z6helperv\n", "mailbox/libm.a": "0000 T _Z6helperv\n  U _Z6helperv\n"}, []),
     ("a library's call into a program's own file beside it", {},
      {"addrdb/libsort.a": "  U _Z10veskar_cfgv\n",
       "addrdb/CMakeFiles/veskar.dir/veskar.cpp.o": "0000 T main\n0000 T _Z10veskar_cfgv\n  U _Z4sortv\n",
