@@ -11,6 +11,7 @@
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
+#include "platform/netware/nwnet_check.h"
 #include "platform/netware/schema.h"
 #include "platform/netware/trustees.h"
 
@@ -129,6 +130,10 @@ std::string build_base(const std::string& tree) {
     if (!nwhost::make_dirs(root)) return "cannot create " + root;
     StoreLockGuard lock;
     if (!lock.held()) return "cannot lock " + root;
+    // Under the lock: another nwnet may have just made the network; the
+    // remains of one (network.json gone) are damage, not room for a new one.
+    if (store_present()) return "";
+    if (store_files_present()) return "the network in " + root + " is damaged: network.json is missing";
     uint32_t id = store_allocate_id();
     if (id == 0) return "cannot take an object ID in " + root;
     char hex[16];
