@@ -114,7 +114,10 @@ bool read_whole(const std::string& path, std::string& out) {
 // O_NONBLOCK, so the flag is taken off again for handles given out.
 int open_regular(const std::string& path, struct stat& info) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        if (errno == ENXIO) errno = ENODEV;  // a socket (or a device without a driver) will not open
+        return -1;
+    }
     int error = 0;
     if (::fstat(fd, &info) != 0) error = errno;
     else if (S_ISDIR(info.st_mode)) error = EISDIR;

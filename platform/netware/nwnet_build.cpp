@@ -11,6 +11,7 @@
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
+#include "platform/netware/nwnet_check.h"
 #include "platform/netware/schema.h"
 #include "platform/netware/trustees.h"
 
@@ -129,6 +130,10 @@ std::string build_base(const std::string& tree) {
     if (!nwhost::make_dirs(root)) return "cannot create " + root;
     StoreLockGuard lock;
     if (!lock.held()) return "cannot lock " + root;
+    // Under the lock: another nwnet may have just made the network; the
+    // remains of one (network.json gone) are damage, not room for a new one.
+    if (store_present()) return "";
+    if (store_files_present()) return "the network in " + root + " is damaged: network.json is missing";
     uint32_t id = store_allocate_id();
     if (id == 0) return "cannot take an object ID in " + root;
     char hex[16];
@@ -380,20 +385,8 @@ std::string build_bindery_object(NWDSContextHandle ctx, const std::string& serve
         if (object_id_checked(record, nds_id) != 0) return "the ID of " + nds_name + " is damaged";
         if (id != 0 && id != nds_id) {
             // The bindery ID given wins: the NDS object takes it.
-            ObjectRecord holder;
-            if (id_index_find(id, holder) != ERR_NO_SUCH_ENTRY) return "ID " + std::to_string(id) + " is in use";
-            if (!store_reserve_id(id) || !id_index_set(id, record.dn)) return "cannot write the ID index";
-            nwhost::remove_file(store_path([&] {
-                char hex[24];
-                std::snprintf(hex, sizeof hex, "ids/%08X", nds_id);
-                return std::string(hex);
-            }()));
-            record.json["id"] = [&] {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "%08X", id);
-                return std::string(hex);
-            }();
-            if (!object_save(record)) return "cannot update " + nds_name;
+            std::string error = build_move_nds_id(record, nds_name, nds_id, id);
+            if (!error.empty()) return error;
         } else {
             id = nds_id;
         }

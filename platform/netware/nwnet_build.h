@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/netware/nwclient.h"
+#include "platform/netware/store.h"
 
 namespace nwnet {
 
@@ -44,6 +45,10 @@ std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path
 // Bindery objects and properties; type is the host-order type (1 user, 3 queue).
 std::string build_bindery_object(NWDSContextHandle ctx, const std::string& server, const std::string& name,
                                  uint16_t type, uint32_t id, const std::string& nds_name, uint32_t* id_out);
+// Gives an NDS object the ID to in place of from, carrying the trustees
+// kept by from; refused while another object holds to, or while a bindery
+// object is the NDS object under from (nwnet_ids.cpp).
+std::string build_move_nds_id(nwsim::ObjectRecord& record, const std::string& name, uint32_t from, uint32_t to);
 std::string build_bindery_item(const std::string& server, uint16_t type, const std::string& name,
                                const std::string& property, const std::string& bytes, uint8_t security);
 std::string build_bindery_set(const std::string& server, uint16_t type, const std::string& name,

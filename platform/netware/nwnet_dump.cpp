@@ -11,6 +11,7 @@
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
+#include "platform/netware/nwnet_check.h"
 #include "platform/netware/schema.h"
 #include "platform/netware/shown_text.h"
 
@@ -186,10 +187,11 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
 }  // namespace
 
 bool dump_network(std::ostream& out) {
-    if (!store_present()) return false;
+    if (!store_present() && !store_files_present()) return false;
+    // Damaged records are named by their reads; what they hold is shown as empty.
     Json network, workstation;
-    store_read_json("network.json", network);
-    workstation_load(workstation);
+    if (!store_read_json("network.json", network) || !network.is_object()) network = Json::object();
+    if (!workstation_load(workstation)) workstation = Json::object();
     out << "Network " << show(network.value("tree", "")) << " in " << shown_text(store_root(), 400) << "\n\n";
     out << "Workstation\n";
     out << "  name context: " << typeless(workstation.value("name_context", "[Root]")) << "\n";

@@ -118,14 +118,22 @@ bool nesting_within(const std::string& text, int limit) {
 
 }  // namespace
 
+namespace {
+
+std::set<std::string> reported_damage;  // host paths already named
+
+}  // namespace
+
 // Says once per file on stderr that a record is damaged.
 void store_report_damaged(const std::string& relative, const std::string& problem) {
-    static std::set<std::string> reported;
+    std::set<std::string>& reported = reported_damage;
     std::string path = store_path(relative);
     if (!reported.insert(path).second) return;
     std::fprintf(stderr, "NWNET: damaged record %s: %s\n", shown_text(path, 400).c_str(),
                  shown_text(problem).c_str());
 }
+
+bool store_damage_named() { return !reported_damage.empty(); }
 
 void store_report_unreadable(const std::string& relative, int error) {
     switch (error) {

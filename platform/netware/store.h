@@ -30,6 +30,8 @@ bool store_read_json(const std::string& relative, Json& out);
 bool store_shape_ok(const std::string& relative, const Json& record, std::string& problem);
 // Says once per file, on stderr, that a record is damaged and what is wrong.
 void store_report_damaged(const std::string& relative, const std::string& problem);
+// Whether this process has named any store file as damaged.
+bool store_damage_named();
 // Names as damaged a store file that is there but could not be read, by
 // the errno its read gave (host.h, read_record); nothing for ENOENT.
 void store_report_unreadable(const std::string& relative, int error);

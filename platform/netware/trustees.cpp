@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
@@ -14,6 +17,8 @@ using namespace nwsim;
 namespace nwsim {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Directory of the list, and the key of the entry in it.
 void list_location(const VolumePath& target, std::string& dir, std::string& key) {
@@ -90,6 +95,49 @@ uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights) {
         }
     if (!replaced) entries.push_back({{"id", id_hex}, {"name", name}, {"rights", rights}});
     return store_write_json(dir + "/#trustees.json", list) ? 0 : NWE_FAILURE;
+}
+
+bool trustees_move_id(uint32_t from, uint32_t to) {
+    char from_hex[16], to_hex[16];
+    std::snprintf(from_hex, sizeof from_hex, "%08X", from);
+    std::snprintf(to_hex, sizeof to_hex, "%08X", to);
+    std::vector<std::pair<std::string, Json>> changed;
+    std::error_code ec;
+    std::vector<std::string> dirs{"trustees"};
+    for (fs::recursive_directory_iterator it(store_path("trustees"), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code step;
+        if (it->is_directory(step) && !it->is_symlink(step))
+            dirs.push_back(dirs[0] + "/" + fs::relative(it->path(), store_path("trustees"), step).generic_string());
+        if (step) return false;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return false;  // a list could be missed
+    for (const auto& dir : dirs) {
+        std::string file = dir + "/#trustees.json";
+        Json list;
+        if (!store_read_json(file, list) || !list.is_object()) {
+            if (errno == ENOENT) continue;
+            return false;
+        }
+        bool moved = false;
+        for (auto entry = list.begin(); entry != list.end(); ++entry) {
+            if (!entry.value().is_array()) continue;
+            Json kept = Json::array();
+            bool has_from = false;
+            for (const auto& t : entry.value()) has_from = has_from || t.value("id", "") == from_hex;
+            if (!has_from) continue;
+            for (auto t : entry.value()) {
+                if (t.value("id", "") == to_hex) continue;
+                if (t.value("id", "") == from_hex) t["id"] = to_hex;
+                kept.push_back(t);
+            }
+            entry.value() = kept;
+            moved = true;
+        }
+        if (moved) changed.emplace_back(file, list);
+    }
+    for (const auto& [file, list] : changed)
+        if (!store_write_json(file, list)) return false;
+    return true;
 }
 
 }  // namespace nwsim

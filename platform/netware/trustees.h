@@ -18,5 +18,11 @@ uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights);
 bool trustee_list(const VolumePath& target, Json& entries);
 // The store path of the list for a resolved path.
 std::string trustee_file(const VolumePath& target);
+// Carries every trustee entry of ID from, in every list of every server, to
+// ID to (an object whose ID changed); an entry of to in the same list gives
+// way. Every list is read before any is written: false, with nothing
+// changed, when one cannot be read (named on stderr). The caller holds the
+// store lock.
+bool trustees_move_id(uint32_t from, uint32_t to);
 
 }  // namespace nwsim

@@ -1,7 +1,7 @@
 // A damaged network store: records with fields of the wrong type, or that
 // are not JSON. Every program that reads such a record names it on stderr
 // and fails as it fails for a missing record, never aborts; nwnet dump
-// names it and shows the rest.
+// names it, shows the rest and fails.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,12 +107,12 @@ TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
                 }
             }
         }
-        // The dump names the record and goes on to the rest.
+        // The dump names the record, goes on to the rest and fails.
         auto dump = net.run("nwnet", {"dump"});
         EXPECT_TRUE(contains(dump.err, "damaged record") || contains(dump.err, "not a network made by nwnet"))
             << d.what << "\n" << dump.err;
         if (std::string(d.record) != "network.json") {
-            EXPECT_EQ(dump.exit_code, 0) << d.what;
+            EXPECT_EQ(dump.exit_code, 1) << d.what;
             EXPECT_TRUE(contains(dump.out, "Servers")) << d.what;
         }
         // The damaged record is left as it was, for a person to mend.
@@ -257,7 +257,7 @@ TEST(DamagedStore, AFileThatIsNoRecordIsNamedAndNeverWaitedOn) {
         {"an NDS index entry", "@JOE-NDS-ENTRY", {"tulven", {"JOE"}}, 1},
         {"the ID counter", "next-id", {"nwnet", {"load", "NEW.TXT"}}, 2},
         {"the workstation", "workstation.json", {"tulven", {"JOE"}}, 0},
-        {"a stream value", "streams/ACME/SALES/JOE/LOGIN SCRIPT", {"nwnet", {"dump"}}, 0},
+        {"a stream value", "streams/ACME/SALES/JOE/LOGIN SCRIPT", {"nwnet", {"dump"}}, 1},
     };
     for (const NoRecordKind& k : kNoRecords) {
         for (const Place& place : places) {
