@@ -151,37 +151,63 @@ std::vector<BinderyObject> bindery_objects(const std::string& server) {
     return bindery_objects_in("bindery/" + store_key(server), complete);
 }
 
-std::vector<BinderyObject> bindery_objects_in(const std::string& server_dir, bool& complete) {
-    std::vector<BinderyObject> objects;
-    complete = true;
+namespace {
+
+// The record paths of a bindery's objects ("bindery/<key>/<type>/<name>.json"),
+// by their names alone: a record being replaced may stand for a moment under
+// its kept name only. listed is false when a directory could not be listed
+// (named on stderr).
+std::vector<std::string> record_paths_in(const std::string& server_dir, bool& listed) {
+    std::vector<std::string> paths;
     std::error_code ec;
-    for (fs::directory_iterator it(store_path(server_dir), ec), end; !ec && it != end; it.increment(ec)) {
+    listed = true;
+    auto failed = [&](const std::string& dir, const std::error_code& error) {
+        if (!error || error == std::errc::no_such_file_or_directory) return;
+        store_report_damaged(dir, "cannot be listed whole (" + error.message() + ")");
+        listed = false;
+    };
+    fs::directory_iterator it(store_path(server_dir), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
         std::string dir = it->path().filename().string();
         uint16_t type = 0;
-        if (!type_of_dir(dir, type) || !it->is_directory(ec)) continue;  // the ID index is no type
+        std::error_code kind;
+        if (!type_of_dir(dir, type) || !it->is_directory(kind)) continue;  // the ID index is no type
         std::vector<std::string> files;
-        for (fs::directory_iterator in(it->path(), ec), end_in; !ec && in != end_in; in.increment(ec)) {
+        std::error_code in_ec;
+        for (fs::directory_iterator in(it->path(), in_ec), end_in; !in_ec && in != end_in; in.increment(in_ec)) {
             std::string file = in->path().filename().string();
-            // A record being replaced may stand for a moment under its kept name only.
             if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0) file.resize(file.size() - 5);
             if (file.size() >= 6 && file.compare(file.size() - 5, 5, ".json") == 0) files.push_back(file);
         }
+        failed(server_dir + "/" + dir, in_ec);
         std::sort(files.begin(), files.end());
         files.erase(std::unique(files.begin(), files.end()), files.end());
-        for (const auto& file : files) {
-            Json record;
-            std::string relative = server_dir + "/" + dir + "/" + file;
-            if (!store_read_json(relative, record) || !record.is_object()) {
-                if (errno != ENOENT) complete = false;  // damaged (named on stderr), not removed meanwhile
-                continue;
-            }
-            BinderyObject object;
-            object.name = record.value("name", "");
-            object.type = record.value("type", uint16_t{0});
-            object.id = id_value(record["id"]);
-            object.path = relative;
-            objects.push_back(object);
+        for (const auto& file : files) paths.push_back(server_dir + "/" + dir + "/" + file);
+    }
+    failed(server_dir, ec);
+    return paths;
+}
+
+}  // namespace
+
+size_t bindery_record_count_in(const std::string& server_dir, bool& listed) {
+    return record_paths_in(server_dir, listed).size();
+}
+
+std::vector<BinderyObject> bindery_objects_in(const std::string& server_dir, bool& complete) {
+    std::vector<BinderyObject> objects;
+    for (const auto& relative : record_paths_in(server_dir, complete)) {
+        Json record;
+        if (!store_read_json(relative, record) || !record.is_object()) {
+            if (errno != ENOENT) complete = false;  // damaged (named on stderr), not removed meanwhile
+            continue;
         }
+        BinderyObject object;
+        object.name = record.value("name", "");
+        object.type = record.value("type", uint16_t{0});
+        object.id = id_value(record["id"]);
+        object.path = relative;
+        objects.push_back(object);
     }
     std::sort(objects.begin(), objects.end(),
               [](const BinderyObject& a, const BinderyObject& b) { return a.id < b.id; });

@@ -35,8 +35,12 @@ uint16_t bindery_add_member(const std::string& server, const std::string& name, 
 // Every object of a server, by ID.
 std::vector<BinderyObject> bindery_objects(const std::string& server);
 // The same for the bindery in a server's directory ("bindery/<key>");
-// complete is false when a record there could not be read (damaged).
+// complete is false when a record or directory there could not be read
+// (damaged, named on stderr).
 std::vector<BinderyObject> bindery_objects_in(const std::string& server_dir, bool& complete);
+// How many object records that bindery holds, from their names alone;
+// listed is false when a directory of it could not be listed.
+size_t bindery_record_count_in(const std::string& server_dir, bool& listed);
 bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out);
 // ID of the logged-in user in a server's bindery (or of the NDS user).
 uint32_t bindery_login_id(const std::string& server);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "platform/netware/bindery.h"
@@ -155,22 +156,41 @@ bool bindery_index_next(const std::string& server, uint64_t lowest, uint32_t& id
 
 namespace {
 
-// Makes the index of the bindery in dir ("bindery/<key>") when it has none.
-// One with a damaged record is not made: an index without that object
-// would drop it for good, from scans and from the check of IDs in use.
-bool index_ready_in(const std::string& dir) {
-    std::string index = store_path(dir + "/ids");
-    if (nwhost::record_exists(index)) return true;
+// How many entries an index holds where lookups find them.
+size_t entry_count(const std::string& index) {
+    size_t count = 0;
+    for (uint32_t top : numbers_in(index, 4, 0))
+        for (uint32_t middle : numbers_in(top_dir(index, top), 2, 0)) {
+            uint32_t prefix = top << 16 | middle << 8;
+            for (uint32_t id : numbers_in(top_dir(index, top) + "/" + hex_text(middle, 2), 8, prefix))
+                if ((id >> 8) == (prefix >> 8)) ++count;
+        }
+    return count;
+}
+
+// Whether the index of the bindery in dir has an entry for each record: a
+// directory of its own (no link to another's) with as many entries as there
+// are records. Names alone are counted, so that this costs a listing of each
+// directory, not a read of each file. More entries than records are left by
+// writers that died between entry and record, and are cleared as well.
+bool index_whole(const std::string& dir) {
     std::error_code ec;
-    if (!fs::exists(store_path(dir), ec)) return true;  // no object yet: the first one makes it
-    StoreLockGuard lock;
-    if (!lock.held()) return false;
-    if (nwhost::record_exists(index)) return true;
+    if (!fs::is_directory(fs::symlink_status(store_path(dir + "/ids"), ec))) return false;
+    bool listed = true;
+    return entry_count(dir + "/ids") == bindery_record_count_in(dir, listed) && listed;
+}
+
+// Makes the index of the bindery in dir ("bindery/<key>") again from its
+// records. One with a damaged record is not made: an index without that
+// object would drop it for good, from scans and from the check of IDs in use.
+bool index_rebuild(const std::string& dir) {
+    std::string index = store_path(dir + "/ids");
     bool complete = true;
     std::vector<BinderyObject> objects = bindery_objects_in(dir, complete);
     if (!complete) return false;
     // Built beside and put in place whole, so that a build cut short leaves no half index.
-    std::string building = index + ".new";
+    std::string building = index + ".new", old = index + ".old";
+    std::error_code ec;
     fs::remove_all(building, ec);
     if (!nwhost::make_dirs(building)) return false;
     for (const auto& object : objects) {
@@ -178,11 +198,43 @@ bool index_ready_in(const std::string& dir) {
         std::string below = object.path.substr(std::min(object.path.size(), dir.size() + 1));
         if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, below + "\n")) return false;
     }
+    // What stood there (a link is moved, never followed) goes aside first.
+    fs::remove_all(old, ec);
+    if (fs::exists(fs::symlink_status(index, ec))) {
+        fs::rename(index, old, ec);
+        if (ec) return false;
+    }
     fs::rename(building, index, ec);
-    return !ec;
+    if (ec) return false;
+    fs::remove_all(old, ec);
+    return true;
+}
+
+// The indexes found whole in this process (host paths): each is checked once.
+std::set<std::string>& whole_indexes() {
+    static std::set<std::string> whole;
+    return whole;
+}
+
+// Makes the index of the bindery in dir from its records when it does not
+// hold each of them; under the store lock, as writers change both.
+bool index_ready_in(const std::string& dir) {
+    std::string index = store_path(dir + "/ids");
+    if (whole_indexes().count(index)) return true;
+    std::error_code ec;
+    if (!fs::exists(store_path(dir), ec)) return true;  // no object yet: the first one makes it
+    if (!index_whole(dir)) {
+        StoreLockGuard lock;
+        if (!lock.held()) return false;
+        if (!index_whole(dir) && !index_rebuild(dir)) return false;
+    }
+    whole_indexes().insert(index);
+    return true;
 }
 
 }  // namespace
+
+void bindery_index_forget() { whole_indexes().clear(); }
 
 bool bindery_index_ready(const std::string& server) { return index_ready_in(server_dir(server)); }
 

@@ -14,11 +14,14 @@
 
 namespace nwsim {
 
-// Makes the index of a server whose bindery has none yet (a network made
-// before there was one, or one whose index was removed) from its records.
-// Takes the store lock. False when it cannot be made: a record that cannot
-// be read (named on stderr) would be left out of it.
+// Makes the index of a server's bindery again from its records when it does
+// not hold each of them (missing, a file or a link in its place, entries
+// missing), once per process and index; takes the store lock to make it.
+// False when it cannot be made: a record that cannot be read (named on
+// stderr) would be left out of it.
 bool bindery_index_ready(const std::string& server);
+// Forgets which indexes were found whole (the client's state is reset).
+void bindery_index_forget();
 // Adds an entry (under the store lock, before the record is written).
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
 enum class IndexEntry { Found, Missing, Damaged };

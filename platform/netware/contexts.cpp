@@ -70,6 +70,7 @@ void nwsim_client_reset() {
     iterations().clear();
     connections_reset();
     store_forget_ids();
+    store_forget_indexes();
 }
 
 NWDSContextHandle NWDSCreateContext(void) {

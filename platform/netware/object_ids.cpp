@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/netware/bindery_index.h"
 #include "platform/netware/nwclient.h"
@@ -66,9 +67,118 @@ bool write_counter(uint32_t next) {
     return nwhost::write_file_atomic(store_path("next-id"), hex);
 }
 
+// The record paths of the NDS objects ("nds.json", "nds/.../<key>.json"),
+// by their names alone; a record being replaced may stand for a moment
+// under its kept name only. Links to directories are not followed; listed
+// is false when a directory could not be listed (named on stderr).
+std::set<std::string> object_record_paths(bool& listed) {
+    std::set<std::string> paths;
+    if (nwhost::record_exists(store_path("nds.json"))) paths.insert("nds.json");
+    std::error_code ec;
+    std::string root = store_path("nds");
+    fs::recursive_directory_iterator it(root, ec), end;
+    listed = !ec || ec == std::errc::no_such_file_or_directory;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0) file.resize(file.size() - 5);
+        if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+        std::string parent = it->path().parent_path().string();
+        paths.insert("nds" + parent.substr(std::min(parent.size(), root.size())) + "/" + file);
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        store_report_damaged("nds", "cannot be listed whole (" + ec.message() + ")");
+        listed = false;
+    }
+    return paths;
+}
+
+// How many entries the index holds by their names (8 hex digits).
+size_t entry_count() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(store_path("ids"), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == 13 && name.compare(8, 5, ".prev") == 0) name.resize(8);  // being replaced
+        if (name.size() == 8 && name.find_first_not_of("0123456789ABCDEF") == std::string::npos) names.insert(name);
+    }
+    return names.size();
+}
+
+// Whether the index has an entry for each record: a directory of its own
+// (no link to another's) with as many entries as there are records, told
+// from names alone. More entries than records are left by writers that died
+// between entry and record, and are cleared as well.
+bool index_whole(const std::set<std::string>& records) {
+    std::error_code ec;
+    if (records.empty()) return true;  // no object yet: the first one writes its entry
+    if (!fs::is_directory(fs::symlink_status(store_path("ids"), ec))) return false;
+    return entry_count() == records.size();
+}
+
+// Makes the index again from the records, whole. Not while a record cannot
+// be read: an index without that object would drop its ID for good.
+bool index_rebuild(const std::set<std::string>& records) {
+    std::string index = store_path("ids"), building = index + ".new", old = index + ".old";
+    std::error_code ec;
+    fs::remove_all(building, ec);
+    if (!nwhost::make_dirs(building)) return false;
+    for (const auto& relative : records) {
+        ObjectRecord record;
+        int32_t rc = object_load_path(relative, record);
+        if (rc == ERR_NO_SUCH_ENTRY) continue;
+        if (rc != 0) {
+            store_report_damaged(relative, "\"dn\" is not the full name of an object");  // said once, if not yet
+            fs::remove_all(building, ec);
+            return false;
+        }
+        uint32_t id = 0;
+        const Json& text = record.json.contains("id") ? record.json["id"] : Json();
+        if (!text.is_string() || !store_parse_id(text.get<std::string>(), id)) continue;  // holds no ID
+        std::string entry = building + "/" + id_entry(id).substr(4);
+        if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
+            fs::remove_all(building, ec);
+            return false;
+        }
+    }
+    // What stood there (a link is moved, never followed) goes aside first.
+    fs::remove_all(old, ec);
+    if (fs::exists(fs::symlink_status(index, ec))) {
+        fs::rename(index, old, ec);
+        if (ec) return false;
+    }
+    fs::rename(building, index, ec);
+    if (ec) return false;
+    fs::remove_all(old, ec);
+    return true;
+}
+
+// Whether the index was found whole in this process, by the network's path.
+std::set<std::string>& whole_indexes() {
+    static std::set<std::string> whole;
+    return whole;
+}
+
+// Makes the index again from the records when it does not hold each of
+// them, once per process; under the store lock, as writers change both.
+bool index_ready() {
+    std::string index = store_path("ids");
+    if (whole_indexes().count(index)) return true;
+    bool listed = true;
+    if (!index_whole(object_record_paths(listed))) {
+        StoreLockGuard lock;
+        if (!lock.held()) return false;
+        std::set<std::string> records = object_record_paths(listed);
+        if (!listed) return false;
+        if (!index_whole(records) && !index_rebuild(records)) return false;
+    }
+    whole_indexes().insert(index);
+    return true;
+}
+
 // Whether no object holds an ID of [from, to): neither an NDS object (its
 // index entry) nor a bindery object of any server.
 bool ids_free(uint32_t from, uint32_t to) {
+    if (!index_ready()) return false;  // not known to be free: taken as held
     for (uint32_t id = from; id < to; ++id)
         if (nwhost::record_exists(store_path(id_entry(id)))) return false;
     return !bindery_index_any_in(from, to);
@@ -136,11 +246,17 @@ bool store_reserve_id(uint32_t id) {
 
 void store_forget_ids() { block_next = block_limit = 0; }
 
+void store_forget_indexes() {
+    whole_indexes().clear();
+    bindery_index_forget();
+}
+
 bool id_index_set(uint32_t id, const Dn& dn) {
     return nwhost::write_file_atomic(store_path(id_entry(id)), dn_format(dn, false) + "\n");
 }
 
 int32_t id_index_find(uint32_t id, ObjectRecord& out) {
+    if (!index_ready()) return ERR_STORE_FAILURE;
     std::string entry = id_entry(id);
     std::string text;
     if (!nwhost::read_record(store_path(entry), text)) {
@@ -183,6 +299,7 @@ int32_t object_id_checked(const ObjectRecord& record, uint32_t& id) {
     uint32_t carried = 0;
     const Json& carried_text = record.json.contains("id") ? record.json["id"] : Json();
     if (!carried_text.is_string() || !store_parse_id(carried_text.get<std::string>(), carried)) return ERR_NO_SUCH_ENTRY;
+    if (!index_ready()) return ERR_STORE_FAILURE;
     std::string text;
     bool read = nwhost::read_record(store_path(id_entry(carried)), text);
     if (!read && errno != ENOENT) {

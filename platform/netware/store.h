@@ -98,6 +98,11 @@ uint32_t store_allocate_id();
 bool store_reserve_id(uint32_t id);
 // Drops the block of IDs this process holds (when the network changes).
 void store_forget_ids();
+// Forgets which ID indexes were found to hold every record: each index is
+// checked against the records once per process, and made again from them
+// when it does not hold each one (or, while a record cannot be read, the
+// call fails).
+void store_forget_indexes();
 bool id_index_set(uint32_t id, const Dn& dn);
 // The NDS object an ID's index entry names, when its record carries that
 // ID. An entry whose object was never written (its writer died) is no
