@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/dos/dos_fault.h"
 #endif
 
 namespace {
@@ -488,6 +490,43 @@ TEST_F(DosFiles, ClearingPassesByAnotherProgramsWorkFileButNotAKilledOnes) {
     kill_holder(live);
     EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
     EXPECT_NE(dos_stat((dir + "/WORK.1").c_str(), &info), 0);
+}
+#endif
+
+#ifdef _WIN32
+// A Win32 error reaches callers as the DOS error of the same meaning: a
+// full volume is a full volume (the File Editor says so), not access denied.
+TEST(DosWin32Errors, EachCodeGivesTheDosCodeOfItsMeaning) {
+    struct Case {
+        unsigned long win32;
+        int dos;
+    };
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, DOS_ERR_FILE_NOT_FOUND},
+        {ERROR_PATH_NOT_FOUND, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_TOO_MANY_OPEN_FILES, DOS_ERR_TOO_MANY_OPEN_FILES},
+        {ERROR_ACCESS_DENIED, DOS_ERR_ACCESS_DENIED},
+        {ERROR_INVALID_HANDLE, DOS_ERR_INVALID_HANDLE},
+        {ERROR_NOT_ENOUGH_MEMORY, DOS_ERR_NOT_ENOUGH_MEMORY},
+        {ERROR_NOT_SAME_DEVICE, DOS_ERR_NOT_SAME_DEVICE},
+        {ERROR_WRITE_FAULT, DOS_ERR_WRITE_FAULT},
+        {ERROR_READ_FAULT, DOS_ERR_READ_FAULT},
+        {ERROR_SHARING_VIOLATION, 32},
+        {ERROR_LOCK_VIOLATION, 33},
+        {ERROR_HANDLE_DISK_FULL, DOS_ERR_DISK_FULL},
+        {ERROR_FILE_EXISTS, DOS_ERR_FILE_EXISTS},
+        {ERROR_DISK_FULL, DOS_ERR_DISK_FULL},
+        {ERROR_ALREADY_EXISTS, DOS_ERR_FILE_EXISTS},
+        {ERROR_INVALID_NAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_BAD_PATHNAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_FILENAME_EXCED_RANGE, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_DIRECTORY, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_CANT_RESOLVE_FILENAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_DIR_NOT_EMPTY, DOS_ERR_ACCESS_DENIED},
+        {ERROR_PRIVILEGE_NOT_HELD, DOS_ERR_ACCESS_DENIED},
+        {ERROR_SUCCESS, DOS_ERR_ACCESS_DENIED},   // a failure that names no cause
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos_error_from_win32(c.win32), c.dos) << "Win32 error " << c.win32;
 }
 #endif
 
