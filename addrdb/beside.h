@@ -16,8 +16,10 @@ void addrdb_remove_beside(const std::string& name, int& token);
 
 // Makes the finished, closed work file the target: the target's access
 // rights carried over when the target exists, then one rename over it. The
-// work file is no longer tracked. 0 / -1. Commit the file (dos_commit) before
-// closing it, so that a lost power after the rename finds its data.
+// work file is no longer tracked. 0 / -1 (a read-only target is not
+// replaced: access denied, and the work file stays removable). Commit the
+// file (dos_commit) before closing it, so that a lost power after the
+// rename finds its data.
 int addrdb_replace_with(const std::string& name, int& token, const char* target);
 
 // Removes what killed builders left: work files beside target (its name and

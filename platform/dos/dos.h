@@ -163,7 +163,9 @@ int dos_unlink(const char* path);
 // Renames or moves within one volume; fails with DOS_ERR_FILE_EXISTS when
 // the new name exists and DOS_ERR_NOT_SAME_DEVICE across volumes or drives.
 int dos_rename(const char* old_path, const char* new_path);
-// Replaces new_path by old_path in one step (both on one volume).
+// Replaces new_path by old_path in one step (both on one volume); a
+// read-only new_path is not replaced (DOS_ERR_ACCESS_DENIED), as dos_unlink
+// removes no read-only file.
 int dos_replace(const char* old_path, const char* new_path);
 // 1 when both paths name one existing file (by identity, not by name).
 int dos_same_file(const char* a, const char* b);

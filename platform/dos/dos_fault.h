@@ -12,3 +12,7 @@ bool dos_fault_hit(DosCall call);
 bool dos_fault_race_due();
 // The DOS error code for a host errno value.
 int dos_error_from_errno(int err);
+#ifdef _WIN32
+// The DOS error code for a Win32 error code (GetLastError).
+int dos_error_from_win32(unsigned long error);
+#endif

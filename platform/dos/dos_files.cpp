@@ -253,9 +253,21 @@ bool resolve_pair(const char* old_path, const char* new_path, doshost::Place& fr
            doshost::resolve_place(new_path, doshost::Look::Listing, to, &from);
 }
 
+// DOS replaces no read-only file, whoever asks (the host's rename lets
+// anyone with the directory's rights do so, Wine's superuser too): false
+// with access denied when the name stands read-only.
+bool replaceable(const doshost::Place& to) {
+    doshost::Entry e;
+    const int seen = to.on_volume ? doshost::probe_in(*to.dir, to.name, e) : doshost::probe_path(to.host, e);
+    if (seen != doshost::PROBE_FOUND || !e.readonly) return true;
+    dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+    return false;
+}
+
 int rename_places(const char* old_path, const char* new_path, bool replace) {
     doshost::Place from, to;
     if (!resolve_pair(old_path, new_path, from, to)) return -1;
+    if (replace && !replaceable(to)) return -1;
     if (!from.on_volume || !to.on_volume)
         return (replace ? doshost::rename_replace(from.host, to.host) : doshost::rename_noreplace(from.host, to.host))
                    ? 0

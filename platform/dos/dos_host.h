@@ -165,7 +165,8 @@ constexpr int HOLD_NONE = -1;
 constexpr int HOLD_GONE = -2;
 int hold_work_file(int handle, const std::string& path);
 void release_hold(int hold);
-// Removes the file at path when no program holds it; true when removed.
+// Removes the file at path when no program holds it and it is not
+// read-only; true when removed.
 bool remove_unheld(const std::string& path);
 // A host whose hold keeps the file from its maker's own rename and removal
 // too drops the hold of the file at path before them (the file then is

@@ -15,6 +15,24 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+// Win32 error codes below 90 are the DOS codes themselves; the later codes
+// that mean what a DOS code means are given that code, the others access
+// denied.
+int dos_error_from_win32(unsigned long error) {
+    if (error > 0 && error < 90) return static_cast<int>(error);
+    switch (error) {
+    case ERROR_DISK_FULL: return DOS_ERR_DISK_FULL;
+    case ERROR_ALREADY_EXISTS: return DOS_ERR_FILE_EXISTS;
+    case ERROR_INVALID_NAME:           // a malformed name, as the layer's own paths
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:   // a name too long
+    case ERROR_DIRECTORY:              // a file where a directory belongs
+    case ERROR_CANT_RESOLVE_FILENAME:  // links in a loop
+        return DOS_ERR_PATH_NOT_FOUND;
+    default: return DOS_ERR_ACCESS_DENIED;   // ERROR_DIR_NOT_EMPTY too, as on DOS
+    }
+}
+
 namespace doshost {
 
 namespace {
@@ -35,15 +53,7 @@ FILETIME to_filetime(std::time_t t) {
     return ft;
 }
 
-// Win32 error codes below 90 are the DOS codes themselves.
-void set_win32_error() {
-    DWORD e = GetLastError();
-    int code = DOS_ERR_ACCESS_DENIED;
-    if (e == ERROR_ALREADY_EXISTS) code = DOS_ERR_FILE_EXISTS;
-    else if (e == ERROR_DIR_NOT_EMPTY) code = DOS_ERR_ACCESS_DENIED;
-    else if (e > 0 && e < 90) code = static_cast<int>(e);
-    dos_set_last_error(code);
-}
+void set_win32_error() { dos_set_last_error(dos_error_from_win32(GetLastError())); }
 
 bool fail_win32() {
     set_win32_error();

@@ -45,7 +45,8 @@ int dos_temp_track(const char* path, int handle);
 // keep).
 void dos_temp_forget(int token);
 // Removes the files in dir whose names is_work_name accepts and that no
-// running program holds: the temporary files of killed programs. Returns how
-// many were removed. On a host that cannot hold files nothing is removed.
+// running program holds: the temporary files of killed programs (a read-only
+// one is no such file and stays). Returns how many were removed. On a host
+// that cannot hold files nothing is removed.
 int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, const void* context),
                         const void* context);

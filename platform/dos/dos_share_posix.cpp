@@ -136,8 +136,9 @@ bool doshost::remove_unheld(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                   names_same_file(fd, path) && ::unlink(path.c_str()) == 0;
+    // A read-only file is no leftover to clear: DOS removes none.
+    bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
+                   ::flock(fd, LOCK_EX | LOCK_NB) == 0 && names_same_file(fd, path) && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "brasko_drive.h"
@@ -74,6 +75,33 @@ void type_into(HWND edit, const std::string& text) {
         if (c != '\n') send(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
+// A file marked read-only, as `attrib +r` marks it (on the host: no write
+// bit), for the rest of the scope; then writable again, so that the test's
+// directory can go.
+class ReadOnlyMark {
+public:
+    explicit ReadOnlyMark(std::string path) : path_(std::move(path)) {
+        EXPECT_TRUE(SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    ~ReadOnlyMark() { SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    ReadOnlyMark(const ReadOnlyMark&) = delete;
+    ReadOnlyMark& operator=(const ReadOnlyMark&) = delete;
+    bool held() const {
+        const DWORD attributes = GetFileAttributesA(path_.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+
+private:
+    std::string path_;
+};
+
+// The names in a directory.
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 class BraskoFileEditor : public BraskoSession {
 protected:
     // The volume directory that holds a user's home directories.
@@ -82,9 +110,8 @@ protected:
     }
 
     // Starts the program, selects the user (typed names from the tree's
-    // top, as the keyboard selects), opens User settings and in it the
-    // File Editor.
-    void open_editor(BraskoProcess& brasko, const char* const* path_in_tree, const char* full_name) {
+    // top, as the keyboard selects) and opens User settings.
+    void open_settings(BraskoProcess& brasko, const char* const* path_in_tree, const char* full_name) {
         main_window = start(brasko);
         ASSERT_NE(main_window, nullptr);
         tree = GetDlgItem(main_window, IDC_TREE);
@@ -98,6 +125,11 @@ protected:
         settings = wait_for_window(brasko.id(), kUserCaption, kStartLimitMs);
         ASSERT_NE(settings, nullptr);
         ASSERT_EQ(read_text(GetDlgItem(settings, IDC_TITLE)), full_name);
+    }
+
+    // Opens User settings as open_settings does, and in it the File Editor.
+    void open_editor(BraskoProcess& brasko, const char* const* path_in_tree, const char* full_name) {
+        ASSERT_NO_FATAL_FAILURE(open_settings(brasko, path_in_tree, full_name));
         click(settings, IDC_USER_EDIT_AUTOREPLY);
         editor = wait_for_window(brasko.id(), kEditorCaption, kStartLimitMs);
         ASSERT_NE(editor, nullptr);
@@ -173,6 +205,63 @@ TEST_F(BraskoFileEditor, SaveThatCannotWriteIsToldAndKeepsTheText) {
     EXPECT_FALSE(pane_holds(main_window, "was saved"));
     EXPECT_FALSE(std::filesystem::exists(home)) << "something was made for DORA";
     ASSERT_NO_FATAL_FAILURE(finish(brasko));
+}
+
+// ADMIN's auto-reply (off: "AREPLY") is read-only: Save says access was
+// denied and the editor keeps the text typed; the file keeps its bytes and
+// its mark, and the pane does not say it was saved.
+TEST_F(BraskoFileEditor, ReadOnlyTextIsNotReplaced) {
+    const std::string mailbox = volume_path("SRV1/SYS/USERS/ADMIN/KOLVA");
+    std::filesystem::create_directories(mailbox);
+    const std::string text = "Back on Monday.\r\n";
+    testsupport::write_file(mailbox + "/AREPLY", text);
+    ReadOnlyMark mark(mailbox + "/AREPLY");
+    ASSERT_TRUE(mark.held());
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_NO_FATAL_FAILURE(open_editor(brasko, kAdminInTree, "ADMIN.ACME"));
+    EXPECT_EQ(read_text(GetDlgItem(editor, FEDIT_TEXT)), text);
+    type_into(GetDlgItem(editor, FEDIT_TEXT), "Gone. ");
+
+    const std::string file = "\\\\SRV1\\SYS\\USERS\\ADMIN\\KOLVA\\AREPLY";
+    ASSERT_NO_FATAL_FAILURE(expect_save_refused(
+        "The text was not saved: " + file +
+            " could not be written (access to it was denied).\n\nThe file is as it was. The text stays in the "
+            "editor: save again when the cause is mended, or Cancel to leave the file as it is.",
+        "Gone. " + text));
+    click(editor, IDCANCEL);
+    ASSERT_TRUE(gone(editor));
+    EXPECT_TRUE(testsupport::read_file(mailbox + "/AREPLY") == text) << testsupport::read_file(mailbox + "/AREPLY");
+    EXPECT_TRUE(mark.held()) << "the file lost its read-only mark";
+    EXPECT_EQ(names_in(mailbox), std::set<std::string>{"AREPLY"});
+    expect_pane_holds(main_window, "The auto-reply text of ADMIN.ACME was not changed.");
+    EXPECT_FALSE(pane_holds(main_window, "was saved"));
+    ASSERT_NO_FATAL_FAILURE(finish(brasko));
+}
+
+// ADMIN's QZXF.INI is read-only: User settings OK leaves it as it was and
+// the pane says the settings were not saved, as for any file it cannot
+// replace.
+TEST_F(BraskoFileEditor, SettingsOnAReadOnlyFileAreNotSaved) {
+    const std::string mailbox = volume_path("SRV1/SYS/USERS/ADMIN/KOLVA");
+    std::filesystem::create_directories(mailbox);
+    const std::string text = "Local autoforward = BOB\r\n";
+    testsupport::write_file(mailbox + "/QZXF.INI", text);
+    ReadOnlyMark mark(mailbox + "/QZXF.INI");
+    ASSERT_TRUE(mark.held());
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_NO_FATAL_FAILURE(open_settings(brasko, kAdminInTree, "ADMIN.ACME"));
+    HWND local = GetDlgItem(settings, IDC_USER_LOCAL_FORWARD);
+    EXPECT_EQ(read_text(local), "BOB");
+    send(local, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ANN"));
+    click(settings, IDOK);
+    ASSERT_TRUE(gone(settings));
+    expect_pane_holds(main_window, "The forwarding and delivery settings of ADMIN.ACME were not saved: its QZXF.INI "
+                                   "is missing or could not be replaced.");
+    EXPECT_TRUE(testsupport::read_file(mailbox + "/QZXF.INI") == text) << testsupport::read_file(mailbox + "/QZXF.INI");
+    EXPECT_TRUE(mark.held()) << "the file lost its read-only mark";
+    EXPECT_EQ(names_in(mailbox), std::set<std::string>{"QZXF.INI"});
+    post_command(main_window, IDM_EXIT);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
 }
 
 std::string paragraph(size_t length) {

@@ -143,6 +143,21 @@ TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
     EXPECT_EQ(names_in_dir(), std::vector<std::string>{"BRASKO.INI"});
 }
 
+// A read-only BRASKO.INI is not replaced: the save gives 0, as for any file
+// it cannot write, and the file keeps its bytes and its mark.
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
+    const std::string old_text = "[Global Settings]\r\nRights group=STAFF.ACME\r\n";
+    testsupport::write_file(ini(), old_text);
+    ASSERT_TRUE(SetFileAttributesA(ini().c_str(), FILE_ATTRIBUTE_READONLY));
+    app_settings.rights_flags = 7;
+    EXPECT_EQ(app_save_settings(dir_.path().c_str()), 0);
+    EXPECT_EQ(testsupport::read_file(ini()), old_text);
+    const DWORD attributes = GetFileAttributesA(ini().c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"BRASKO.INI"});
+    SetFileAttributesA(ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A save removes the work files that killed saves left beside BRASKO.INI,
 // but not the one a running save holds.
 TEST_F(SettingsFileTest, ASaveClearsWhatKilledSavesLeftButNotALiveSavesFile) {

@@ -263,6 +263,28 @@ TEST_F(EditModel, FailedFileSaveKeepsTheOldFile) {
     EXPECT_EQ(rec.error, EDIT_ERR_FILE);
 }
 
+// A read-only file is not saved over: the save fails as any failed save
+// does, and the file keeps its bytes and its mark.
+TEST_F(EditModel, SaveOverAReadOnlyFileFailsAndKeepsIt) {
+    const std::string path = dir.file("out.txt");
+    write_file(path, "old text");
+    ASSERT_EQ(dos_set_attributes(path.c_str(), DOS_ATTR_READONLY), 0);
+    load_string("new");
+    text = path;
+    rec.source = text.data();
+    rec.flags = EDIT_FROM_FILE;
+    rec.modified = 1;
+    edit_save(&rec);
+    EXPECT_EQ(rec.error, EDIT_ERR_FILE);
+    EXPECT_EQ(rec.modified, 1);
+    EXPECT_EQ(read_file(path), "old text");
+    uint8_t attrib = 0;
+    ASSERT_EQ(dos_get_attributes(path.c_str(), &attrib), 0);
+    EXPECT_EQ(attrib & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
+    EXPECT_FALSE(testsupport::file_exists(path + ".$ED"));
+    dos_set_attributes(path.c_str(), DOS_ATTR_NORMAL);
+}
+
 TEST_F(EditModel, TestLoadCountsAndFrees) {
     load_file("x\ny\nz\n");
     edit_free(&rec);

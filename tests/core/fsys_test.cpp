@@ -219,6 +219,25 @@ TEST_F(FsysFiles, CopyReplacesAnExistingFileButNotAReadOnlyOne) {
     dos_set_attributes("\\\\SRV1\\SYS\\AREPLY.QZ", DOS_ATTR_NORMAL);
 }
 
+// A read-only file is not replaced whole: the call fails with access
+// denied, the file keeps its bytes and its mark, and no work file stays.
+TEST_F(FsysFiles, ReplaceWholeLeavesAReadOnlyFileAsItIs) {
+    testsupport::write_file(vol("SRV1/SYS/QZXF.INI"), "Local autoforward = BOB\r\n");
+    ASSERT_EQ(dos_set_attributes("\\\\SRV1\\SYS\\QZXF.INI", DOS_ATTR_READONLY), 0);
+    const auto before = listing("SRV1/SYS");
+    dos_set_last_error(DOS_ERR_NONE);
+    EXPECT_EQ(fsys_replace_whole("\\\\SRV1\\SYS\\QZXF.INI", "$XF", "Local autoforward = ANN\r\n"), 0);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(testsupport::read_file(vol("SRV1/SYS/QZXF.INI")), "Local autoforward = BOB\r\n");
+    uint8_t attrib = 0;
+    ASSERT_EQ(dos_get_attributes("\\\\SRV1\\SYS\\QZXF.INI", &attrib), 0);
+    EXPECT_EQ(attrib & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
+    EXPECT_EQ(listing("SRV1/SYS"), before);
+    dos_set_attributes("\\\\SRV1\\SYS\\QZXF.INI", DOS_ATTR_NORMAL);
+    EXPECT_EQ(fsys_replace_whole("\\\\SRV1\\SYS\\QZXF.INI", "$XF", "Local autoforward = ANN\r\n"), 1);
+    EXPECT_EQ(testsupport::read_file(vol("SRV1/SYS/QZXF.INI")), "Local autoforward = ANN\r\n");
+}
+
 // The copy to a new name never replaces a file: a name taken (in any case)
 // is reported as such and its file kept; a failed copy leaves nothing.
 TEST_F(FsysFiles, CopyToANewNameNeverReplaces) {

@@ -9,6 +9,7 @@
 #include "viewer/doc_reader.h"
 #include "console/prn.h"
 #include "viewer/view.h"
+#include "platform/dos/dos.h"
 #include "tests/console/controls_fixture.h"
 
 namespace {
@@ -256,6 +257,26 @@ TEST_F(View, SaveThatCannotCreateTheFileReportsIt) {
     EXPECT_FALSE(run());
     EXPECT_GE(find_row("Failed saving to file!"), 0);
     EXPECT_GE(find_row(" Failed! "), 0);
+}
+
+// A read-only file is not saved over, even when the user says to overwrite
+// it: the save fails as any other does, and the file keeps its bytes and
+// its mark.
+TEST_F(View, SaveOverAReadOnlyFileReportsIt) {
+    const std::string file = dir.file("OUT.TXT");
+    write_file(file, "keep me");
+    ASSERT_EQ(dos_set_attributes(file.c_str(), DOS_ATTR_READONLY), 0);
+    push_keys({KEY_ESC, KEY_ENTER, KEY_F10, 'S'});
+    push_text(file);
+    push_keys({KEY_ENTER, 'Y'});
+    EXPECT_FALSE(run());
+    EXPECT_GE(find_row("Failed saving to file!"), 0);
+    EXPECT_EQ(read_file(file), "keep me");
+    uint8_t attrib = 0;
+    ASSERT_EQ(dos_get_attributes(file.c_str(), &attrib), 0);
+    EXPECT_EQ(attrib & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
+    EXPECT_FALSE(testsupport::file_exists(file + ".$$$"));
+    dos_set_attributes(file.c_str(), DOS_ATTR_NORMAL);
 }
 
 TEST_F(View, EditModeChangesTheLinesThatAreSaved) {

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/dos/dos_fault.h"
 #endif
 
 namespace {
@@ -167,6 +169,85 @@ TEST_F(DosFiles, RenameStaysOnOneVolumeAndNeverReplaces) {
     EXPECT_EQ(testsupport::read_file(host("volumes/SRV1/SYS/B.TXT")), "a");
 }
 
+bool is_work_name(const char* name, const void* prefix) {
+    return std::string(name).rfind(static_cast<const char*>(prefix), 0) == 0;
+}
+
+// A read-only file is neither replaced nor removed, whoever runs the program
+// (the host lets its superuser do both): a replace over it and a delete of
+// it are refused with access denied, a rename onto it with the error of an
+// existing name, and a clearing of dead work files passes it by. The file
+// keeps its bytes and its mark, and the file meant to replace it stays.
+TEST_F(DosFiles, AReadOnlyFileIsNeitherReplacedNorRemoved) {
+    enum class Call { Replace, Rename, Unlink, ClearDead };
+    struct Case {
+        const char* what;
+        Call call;
+        const char* target_host;   // the read-only file, under the network directory
+        const char* target;        // its DOS path ("" for its host path)
+        const char* work;          // the file put over it, beside it ("" for its host path + ".NEW")
+        int error;
+    };
+    const Case cases[] = {
+        {"replace on a volume", Call::Replace, "volumes/SRV1/SYS/Users/Joe/QZXF.INI",
+         "\\\\SRV1\\SYS\\USERS\\JOE\\QZXF.INI", "\\\\SRV1\\SYS\\USERS\\JOE\\$XF00001.$$$", DOS_ERR_ACCESS_DENIED},
+        {"replace of a name in another case", Call::Replace, "volumes/SRV1/SYS/Users/Joe/AREPLY.QZ",
+         "srv1/sys:users\\joe\\areply.qz", "SRV1/SYS:USERS\\JOE\\$ED0000A.$$$", DOS_ERR_ACCESS_DENIED},
+        {"replace of a host file", Call::Replace, "HOST.TXT", "", "", DOS_ERR_ACCESS_DENIED},
+        {"rename onto it", Call::Rename, "volumes/SRV2/DATA/ALIAS.DAT", "\\\\SRV2\\DATA\\ALIAS.DAT",
+         "\\\\SRV2\\DATA\\ALIAS.NEW", DOS_ERR_FILE_EXISTS},
+        {"delete on a volume", Call::Unlink, "volumes/SRV1/SYS/Users/Joe/AREPLY", "\\\\SRV1\\SYS\\USERS\\JOE\\AREPLY",
+         "", DOS_ERR_ACCESS_DENIED},
+        {"delete of a host file", Call::Unlink, "HOST.TXT", "", "", DOS_ERR_ACCESS_DENIED},
+        {"clearing dead work files", Call::ClearDead, "volumes/SRV1/SYS/Users/Joe/WORK.1",
+         "\\\\SRV1\\SYS\\USERS\\JOE\\WORK.1", "", DOS_ERR_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target_host = host(c.target_host);
+        const std::string target = *c.target ? c.target : target_host;
+        const std::string work = *c.work ? c.work : target_host + ".NEW";
+        testsupport::write_file(target_host, "kept");
+        ASSERT_EQ(dos_set_attributes(target.c_str(), DOS_ATTR_READONLY), 0);
+        if (c.call == Call::Replace || c.call == Call::Rename) {
+            const int h = dos_open(work.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+            ASSERT_GE(h, 0);
+            EXPECT_EQ(dos_write(h, "new", 3), 3);
+            EXPECT_EQ(dos_close(h), 0);
+        }
+        dos_set_last_error(DOS_ERR_NONE);
+        switch (c.call) {
+        case Call::Replace: EXPECT_EQ(dos_replace(work.c_str(), target.c_str()), -1); break;
+        case Call::Rename: EXPECT_EQ(dos_rename(work.c_str(), target.c_str()), -1); break;
+        case Call::Unlink: EXPECT_EQ(dos_unlink(target.c_str()), -1); break;
+        case Call::ClearDead: EXPECT_EQ(dos_temp_clear_dead("SRV1/SYS:USERS/JOE", is_work_name, "WORK."), 0); break;
+        }
+        EXPECT_EQ(dos_last_error(), c.error);
+
+        EXPECT_EQ(testsupport::read_file(target_host), "kept");
+        uint8_t attrib = 0;
+        ASSERT_EQ(dos_get_attributes(target.c_str(), &attrib), 0);
+        EXPECT_EQ(attrib & DOS_ATTR_READONLY, DOS_ATTR_READONLY);
+        const auto perms = std::filesystem::status(target_host).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+        if (c.call == Call::Replace || c.call == Call::Rename) {
+            DosFileInfo info;
+            EXPECT_EQ(dos_stat(work.c_str(), &info), 0) << "the new file is gone";
+            EXPECT_EQ(dos_unlink(work.c_str()), 0);
+        }
+        // Writable again, it is replaced as any file is.
+        ASSERT_EQ(dos_set_attributes(target.c_str(), DOS_ATTR_NORMAL), 0);
+        if (c.call == Call::Replace) {
+            const int h = dos_open(work.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+            ASSERT_GE(h, 0);
+            EXPECT_EQ(dos_close(h), 0);
+            EXPECT_EQ(dos_replace(work.c_str(), target.c_str()), 0);
+            EXPECT_EQ(testsupport::read_file(target_host), "");
+        }
+        EXPECT_EQ(dos_unlink(target.c_str()), 0);
+    }
+}
+
 // A name that stands in another case is the one a call works on: opened,
 // refused to an exclusive create, and replaced by a file renamed over it,
 // so that no second file of the name in another case appears beside it.
@@ -257,10 +338,6 @@ TEST_F(DosFiles, BackgroundCommitsNeverOutliveTheirHandles) {
             EXPECT_EQ(testsupport::read_file(host(name)).size(), 4 * block.size()) << name;
         }
     }
-}
-
-bool is_work_name(const char* name, const void* prefix) {
-    return std::string(name).rfind(static_cast<const char*>(prefix), 0) == 0;
 }
 
 // A temporary file is held by its program from dos_temp_track to
@@ -413,6 +490,43 @@ TEST_F(DosFiles, ClearingPassesByAnotherProgramsWorkFileButNotAKilledOnes) {
     kill_holder(live);
     EXPECT_EQ(dos_temp_clear_dead(dir.c_str(), is_work_name, "WORK."), 1);
     EXPECT_NE(dos_stat((dir + "/WORK.1").c_str(), &info), 0);
+}
+#endif
+
+#ifdef _WIN32
+// A Win32 error reaches callers as the DOS error of the same meaning: a
+// full volume is a full volume (the File Editor says so), not access denied.
+TEST(DosWin32Errors, EachCodeGivesTheDosCodeOfItsMeaning) {
+    struct Case {
+        unsigned long win32;
+        int dos;
+    };
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, DOS_ERR_FILE_NOT_FOUND},
+        {ERROR_PATH_NOT_FOUND, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_TOO_MANY_OPEN_FILES, DOS_ERR_TOO_MANY_OPEN_FILES},
+        {ERROR_ACCESS_DENIED, DOS_ERR_ACCESS_DENIED},
+        {ERROR_INVALID_HANDLE, DOS_ERR_INVALID_HANDLE},
+        {ERROR_NOT_ENOUGH_MEMORY, DOS_ERR_NOT_ENOUGH_MEMORY},
+        {ERROR_NOT_SAME_DEVICE, DOS_ERR_NOT_SAME_DEVICE},
+        {ERROR_WRITE_FAULT, DOS_ERR_WRITE_FAULT},
+        {ERROR_READ_FAULT, DOS_ERR_READ_FAULT},
+        {ERROR_SHARING_VIOLATION, 32},
+        {ERROR_LOCK_VIOLATION, 33},
+        {ERROR_HANDLE_DISK_FULL, DOS_ERR_DISK_FULL},
+        {ERROR_FILE_EXISTS, DOS_ERR_FILE_EXISTS},
+        {ERROR_DISK_FULL, DOS_ERR_DISK_FULL},
+        {ERROR_ALREADY_EXISTS, DOS_ERR_FILE_EXISTS},
+        {ERROR_INVALID_NAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_BAD_PATHNAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_FILENAME_EXCED_RANGE, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_DIRECTORY, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_CANT_RESOLVE_FILENAME, DOS_ERR_PATH_NOT_FOUND},
+        {ERROR_DIR_NOT_EMPTY, DOS_ERR_ACCESS_DENIED},
+        {ERROR_PRIVILEGE_NOT_HELD, DOS_ERR_ACCESS_DENIED},
+        {ERROR_SUCCESS, DOS_ERR_ACCESS_DENIED},   // a failure that names no cause
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos_error_from_win32(c.win32), c.dos) << "Win32 error " << c.win32;
 }
 #endif
 
