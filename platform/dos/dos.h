@@ -13,7 +13,10 @@
 // case; a name that does not exist yet is created as given. ".." at a
 // volume's root stays at the root: no path leaves the volume it names. A
 // symbolic link inside a volume is not followed: a path through one fails
-// with DOS_ERR_ACCESS_DENIED, and find-first does not list it.
+// with DOS_ERR_ACCESS_DENIED, and find-first does not list it. Only regular
+// files open, and no open waits: a FIFO, a device or a socket (or a host
+// path's link to one) fails at once with DOS_ERR_ACCESS_DENIED in every
+// mode; find-first still lists such a name.
 //
 // Results: calls return 0 (or a handle) on success and -1 on failure, with
 // the DOS error code of the failure in dos_last_error(). Handles are binary;

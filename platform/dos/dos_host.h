@@ -122,13 +122,15 @@ bool list_in(const Dir& dir, std::vector<Entry>& out, bool (*want)(const char* n
 
 int open_file(const std::string& path, unsigned dos_flags);
 #ifndef _WIN32
-// The host's open flags for a DOS open. A write open of a file that may
-// exist already is made without O_TRUNC, for finish_open to cut.
+// The host's open flags for a DOS open: it never waits (O_NONBLOCK). A
+// write open of a file that may exist already is made without O_TRUNC, for
+// finish_open to cut.
 int host_open_flags(unsigned dos_flags);
 // Finishes an open made with those flags: fd, or -1 (closed, DOS error
-// set). DOS opens no directory as a file, and no read-only file for writing
-// whoever asks (the host lets its superuser through); a file is cut only
-// once it is known writable.
+// set). DOS opens only regular files (no directory, FIFO, device or
+// socket: DOS_ERR_ACCESS_DENIED), and no read-only file for writing whoever
+// asks (the host lets its superuser through); a file is cut only once it is
+// known writable.
 int finish_open(int fd, int flags, unsigned dos_flags);
 #endif
 int close_file(int handle);

@@ -169,7 +169,8 @@ std::string match_name_nocase(const std::string& dir, const std::string& name) {
 }
 
 int host_open_flags(unsigned dos_flags) {
-    int flags = O_CLOEXEC;
+    // Never waits in the open: a FIFO would block until another end came.
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     const unsigned access = dos_flags & DOS_OPEN_ACCESS_MASK;
     flags |= access == DOS_OPEN_WRITE ? O_WRONLY : access == DOS_OPEN_READWRITE ? O_RDWR : O_RDONLY;
     if (dos_flags & DOS_OPEN_CREATE) flags |= O_CREAT;
@@ -182,12 +183,22 @@ int host_open_flags(unsigned dos_flags) {
 
 int finish_open(int fd, int flags, unsigned dos_flags) {
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    if (writing && (flags & O_EXCL)) return fd;   // made just now: new and writable
     struct stat st;
     int error = 0;
-    if (::fstat(fd, &st) != 0) error = writing ? -1 : 0;
-    else if (S_ISDIR(st.st_mode) || (writing && (st.st_mode & S_IWUSR) == 0)) error = DOS_ERR_ACCESS_DENIED;
-    else if (writing && (dos_flags & DOS_OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0) error = -1;
+    if (writing && (flags & O_EXCL)) {
+        // made just now: new, regular and writable
+    } else if (::fstat(fd, &st) != 0) {
+        error = -1;
+    } else if (!S_ISREG(st.st_mode) || (writing && (st.st_mode & S_IWUSR) == 0)) {
+        // Only a regular file is a file: a FIFO, a device or a socket would
+        // read for ever or not at all.
+        error = DOS_ERR_ACCESS_DENIED;
+    } else if (writing && (dos_flags & DOS_OPEN_TRUNCATE) && ::ftruncate(fd, 0) != 0) {
+        error = -1;
+    }
+    // A regular file reads and writes the same without the open's O_NONBLOCK.
+    if (error == 0 && (flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = -1;
     if (error == 0) return fd;
     if (error < 0) set_error_from_host();
     ::close(fd);

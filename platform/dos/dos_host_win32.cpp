@@ -266,9 +266,20 @@ int open_file(const std::string& path, unsigned dos_flags) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return -1;
     }
-    if ((flags & _O_CREAT) && !(flags & _O_EXCL)) return open_or_create(path, flags);
-    int fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-    if (fd < 0) set_error_from_host();
+    int fd;
+    if ((flags & _O_CREAT) && !(flags & _O_EXCL)) {
+        fd = open_or_create(path, flags);
+    } else {
+        fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+        if (fd < 0) set_error_from_host();
+    }
+    // Only a file on disk is a file: a pipe (a host FIFO or socket) or a
+    // character device would read for ever or not at all.
+    if (fd >= 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+        _close(fd);
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return -1;
+    }
     return fd;
 }
 

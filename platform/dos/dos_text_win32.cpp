@@ -7,24 +7,32 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <io.h>
 
 FILE* dos_fopen(const char* path, const char* mode) {
     std::string host;
     if (!doshost::fopen_target(path, mode, host)) return nullptr;
-    if (mode[0] != 'r' || std::strchr(mode, '+')) {
-        // Made (or found) through the file services first, which refuse a
-        // name that leads nowhere (the run time would create whatever such
-        // a link leads to) and a read-only file.
-        int fd = doshost::open_file(host, DOS_OPEN_WRITE | (mode[0] != 'r' ? DOS_OPEN_CREATE : 0));
-        if (fd < 0) return nullptr;
-        doshost::close_file(fd);
-    }
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    // Opened as dos_open opens, and the stream made over that handle: the
+    // file services refuse a name that leads nowhere (the run time would
+    // create whatever such a link leads to), a read-only file for writing,
+    // and what is no file on disk.
+    unsigned flags = plus ? DOS_OPEN_READWRITE : mode[0] == 'r' ? DOS_OPEN_READ : DOS_OPEN_WRITE;
+    if (mode[0] == 'w') flags |= DOS_OPEN_CREATE | DOS_OPEN_TRUNCATE;
+    if (mode[0] == 'a') flags |= DOS_OPEN_CREATE | DOS_OPEN_APPEND;
+    const int fd = doshost::open_file(host, flags);
+    if (fd < 0) return nullptr;
+    const bool binary = std::strchr(mode, 'b') != nullptr;
+    if (!binary) _setmode(fd, _O_TEXT);
     std::string std_mode(1, mode[0]);
-    if (std::strchr(mode, '+')) std_mode += '+';
-    std_mode += std::strchr(mode, 'b') ? 'b' : 't';
-    FILE* f = std::fopen(host.c_str(), std_mode.c_str());
-    if (!f) doshost::set_error_from_host();
+    if (plus) std_mode += '+';
+    std_mode += binary ? 'b' : 't';
+    FILE* f = _fdopen(fd, std_mode.c_str());
+    if (!f) {
+        doshost::set_error_from_host();
+        _close(fd);
+    }
     return f;
 }
 

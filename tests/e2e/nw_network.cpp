@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -41,6 +48,35 @@ std::string NwNetwork::dump() const { return run("nwnet", {"dump"}).out; }
 std::string NwNetwork::record(const std::string& relative) const {
     std::string path = net_ + "/" + relative;
     return testsupport::file_exists(path) ? testsupport::read_file(path) : std::string();
+}
+
+const std::vector<NoFileKind> kNoFiles = {
+    {"a FIFO", NoFile::Fifo},
+    {"a character device", NoFile::Device},
+    {"a socket", NoFile::Socket},
+    {"a link to /dev/zero", NoFile::LinkToZero},
+    {"a link to /dev/urandom", NoFile::LinkToRandom},
+};
+
+bool make_no_file(NoFile kind, const std::string& path) {
+    switch (kind) {
+    case NoFile::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+    case NoFile::Device: return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;  // zero
+    case NoFile::Socket: {
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool bound = ::bind(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);   // the socket's name stays in its directory
+        return bound;
+    }
+    case NoFile::LinkToZero: return ::symlink("/dev/zero", path.c_str()) == 0;
+    case NoFile::LinkToRandom: return ::symlink("/dev/urandom", path.c_str()) == 0;
+    }
+    return false;
 }
 
 std::string after_banner(const std::string& out, const std::string& banner_last_line) {

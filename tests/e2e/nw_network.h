@@ -37,6 +37,18 @@ private:
     std::string work_;
 };
 
+// What can stand where a program expects a file but is no file: the
+// programs must neither wait on it nor read it for ever.
+enum class NoFile { Fifo, Device, Socket, LinkToZero, LinkToRandom };
+struct NoFileKind {
+    const char* what;
+    NoFile kind;
+};
+extern const std::vector<NoFileKind> kNoFiles;
+// Makes it at path (a host path); false when this host does not let the
+// test make it (a device needs root), and the case is then skipped.
+bool make_no_file(NoFile kind, const std::string& path);
+
 // The lines of a program's output after its banner (from the first blank
 // line after the banner's last line on).
 std::string after_banner(const std::string& out, const std::string& banner_last_line);

@@ -3,6 +3,8 @@
 // volumes, and the trustees and ACL values left in the store.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "nw_network.h"
@@ -459,6 +461,34 @@ TEST(OrnellRuns, MissingTemplateGivesAnEmptyFileWithRights) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/QZXF.INI")), "");
     EXPECT_NE(net.dump().find("SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RF]"), std::string::npos);
+}
+
+// A template that is no file (a FIFO, a device, a socket, a link to a
+// device) cannot be opened: it is the missing template, at once. Ornell
+// neither waits on it nor reads it for ever; the mailbox is made with an
+// empty QZXF.INI and its rights, and no work file is left.
+TEST(OrnellRuns, TemplateThatIsNoFileIsTheMissingTemplate) {
+    for (const e2e::NoFileKind& k : e2e::kNoFiles) {
+        NwNetwork net(network_fixture());
+        const std::string entry = net.work() + "/QZXFDFLT.INI";
+        if (!e2e::make_no_file(k.kind, entry)) {
+            std::printf("%s cannot be made here (not root?): case skipped\n", k.what);
+            continue;
+        }
+        // Under a time limit: an ornell that waits on the template, or reads
+        // a device for ever, fails here instead of hanging.
+        auto result = net.run("ornell", {"JOE.SALES.ACME"}, {}, std::chrono::seconds(30));
+        EXPECT_FALSE(result.timed_out) << k.what;
+        EXPECT_EQ(after_banner(result.out, kBannerEnd), "\n" + made("JOE.SALES.ACME", "[Root]", "[Root]")) << k.what;
+        EXPECT_EQ(result.exit_code, 1) << k.what;
+        const std::string kolva = net.volume("SRV1", "SYS", "USERS/JOE/KOLVA");
+        EXPECT_EQ(testsupport::read_file(kolva + "/QZXF.INI"), "") << k.what;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(kolva)) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"QZXF.INI"}) << k.what;
+        EXPECT_NE(net.dump().find("SYS:USERS\\JOE\\KOLVA\\QZXF.INI  JOE.SALES.ACME [RF]"), std::string::npos) << k.what;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(entry))) << k.what;
+    }
 }
 
 TEST(OrnellRuns, TemplateIsCopiedInTextMode) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -300,6 +302,71 @@ TEST(Tulven, FailedCopyIsNotCountedAndLeavesNoPart) {
     EXPECT_NE(out.find("   Warning: file error copying 'MSG1.KTR'.\n   1 mail files copied.\n"), std::string::npos)
         << out;
     EXPECT_FALSE(testsupport::file_exists(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/NSG1.KTR")));
+}
+
+// An entry of a bindery mail directory that is no file (a FIFO, a device,
+// a socket) is named as a file that could not be copied and passed by, at
+// once: tulven neither waits on it nor copies it for ever, leaves no work
+// file, and goes on to the next user. A link on a volume is no entry of the
+// server's: it is passed by without a word.
+TEST(Tulven, AnEntryThatIsNoFileIsNamedAndPassedBy) {
+    const char* const fixture = R"(tree T
+org ACME
+ou SALES.ACME
+server SRV1 in=ACME
+user ADMIN.ACME
+workstation context=SALES.ACME user=ADMIN.ACME server=SRV1
+user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
+dir SRV1/SYS:USERS\JOE\KOLVA
+bindery SRV1 user JOE id=01000025 nds=JOE.SALES.ACME maildir
+file SRV1/SYS:MAIL\1000025\0001.QZM "one"
+file SRV1/SYS:MAIL\1000025\0005.QZM "five"
+user ANN.SALES.ACME home=SRV1/SYS:USERS\ANN
+dir SRV1/SYS:USERS\ANN\KOLVA
+bindery SRV1 user ANN id=01000030 nds=ANN.SALES.ACME maildir
+file SRV1/SYS:MAIL\1000030\A.KTR "for ann"
+)";
+    for (const e2e::NoFileKind& k : e2e::kNoFiles) {
+        NwNetwork net(fixture);
+        const std::string entry = net.volume("SRV1", "SYS", "MAIL/1000025/0003.QZM");
+        if (!e2e::make_no_file(k.kind, entry)) {
+            std::printf("%s cannot be made here (not root?): case skipped\n", k.what);
+            continue;
+        }
+        const bool link = k.kind == e2e::NoFile::LinkToZero || k.kind == e2e::NoFile::LinkToRandom;
+        // Under a time limit and a file size limit: a tulven that waits on
+        // the entry, or copies a device for ever, fails here instead of
+        // hanging the test or filling the disk.
+        testsupport::RunOptions options;
+        options.cwd = net.work();
+        options.env["NWNET"] = net.dir();
+        options.limit = std::chrono::seconds(60);
+        auto result = testsupport::run_program(
+            {"/usr/bin/prlimit", "--fsize=67108864", testsupport::bin_path("tulven"), "*"}, options);
+        EXPECT_FALSE(result.timed_out) << k.what;
+        EXPECT_EQ(result.exit_code, 1) << k.what;
+        EXPECT_EQ(after_banner(result.out, kBannerEnd),
+                  std::string("Bindery user 'SUPERVISOR' - unable to get NDS username.\n"
+                              "Bindery user 'JOE' = NDS user 'JOE.SALES.ACME'.\n"
+                              "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000025\n"
+                              "   Copying mail TO:    \\\\SRV1\\SYS\\USERS\\JOE\\KOLVA\n") +
+                      (link ? "" : "   Warning: file error copying '0003.QZM'.\n") +
+                      "   2 mail files copied.\n"
+                      "Bindery user 'ANN' = NDS user 'ANN.SALES.ACME'.\n"
+                      "   Copying mail FROM:  \\\\SRV1\\SYS\\MAIL\\1000030\n"
+                      "   Copying mail TO:    \\\\SRV1\\SYS\\USERS\\ANN\\KOLVA\n"
+                      "   1 mail files copied.\n")
+            << k.what;
+        // Only the two messages in JOE's mailbox: no copy of the entry, no work file.
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA")))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"0001.QZM", "0005.QZM"})) << k.what;
+        EXPECT_EQ(testsupport::read_file(net.volume("SRV1", "SYS", "USERS/ANN/KOLVA/A.KTR")), "for ann") << k.what;
+        // The entry itself is left as it was.
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(entry))) << k.what;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(entry))) << k.what;
+    }
 }
 
 TEST(Tulven, SetUpFailuresAndUsage) {

@@ -4,6 +4,7 @@
 // The Windows build runs the same cases under Wine, where the links are the
 // host's own, made by its ln.
 #include "dos_test_env.h"
+#include "host_shell.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,45 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef _WIN32
-// The host's name of a Windows path, through Wine's own export; empty
-// outside Wine.
-std::string unix_name(const std::string& windows_path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    auto to_unix = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-    if (!to_unix) return std::string();
-    std::wstring wide(windows_path.begin(), windows_path.end());
-    char* name = to_unix(wide.c_str());
-    if (!name) return std::string();
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-// Under Wine a Windows program may start a host program, but does not see
-// it end: its process handle says nothing of the host program's exit. The
-// host's shell makes the links with its ln, as the POSIX build's tests make
-// theirs, and then a marker file; the links are there once the marker is.
+// The host's shell makes the links with its ln, as the POSIX build's tests
+// make theirs, and then a marker file; the links are there once the marker is.
 bool make_links(const std::vector<std::pair<std::string, std::string>>& links, const std::string& marker) {
-    std::string script;
+    std::string script = ":";
     for (const auto& [target, link] : links) {
         std::string from = unix_name(target), at = unix_name(link);
         if (from.empty() || at.empty()) return false;
-        script += "ln -s '" + from + "' '" + at + "' && ";
+        script += " && ln -s '" + from + "' '" + at + "'";
     }
-    const std::string done = unix_name(marker);
-    if (done.empty()) return false;
-    script += ": > '" + done + "'";
-    std::string command = "Z:\\bin\\sh -c \"" + script + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return testsupport::wait_until([&] { return GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                                   std::chrono::seconds(60));
+    return run_host_script(script, marker);
 }
 #else
 bool make_links(const std::vector<std::pair<std::string, std::string>>& links, const std::string&) {
