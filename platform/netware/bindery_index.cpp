@@ -189,7 +189,7 @@ bool index_rebuild(const std::string& dir) {
     std::vector<BinderyObject> objects = bindery_objects_in(dir, complete);
     if (!complete) return false;
     // Built beside and put in place whole, so that a build cut short leaves no half index.
-    std::string building = index + ".new", old = index + ".old";
+    std::string building = index + ".new";
     std::error_code ec;
     fs::remove_all(building, ec);
     if (!nwhost::make_dirs(building)) return false;
@@ -198,29 +198,14 @@ bool index_rebuild(const std::string& dir) {
         std::string below = object.path.substr(std::min(object.path.size(), dir.size() + 1));
         if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, below + "\n")) return false;
     }
-    // What stood there (a link is moved, never followed) goes aside first.
-    fs::remove_all(old, ec);
-    if (fs::exists(fs::symlink_status(index, ec))) {
-        fs::rename(index, old, ec);
-        if (ec) return false;
-    }
-    fs::rename(building, index, ec);
-    if (ec) return false;
-    fs::remove_all(old, ec);
-    return true;
-}
-
-// The indexes found whole in this process (host paths): each is checked once.
-std::set<std::string>& whole_indexes() {
-    static std::set<std::string> whole;
-    return whole;
+    return store_put_index(building, index);
 }
 
 // Makes the index of the bindery in dir from its records when it does not
 // hold each of them; under the store lock, as writers change both.
 bool index_ready_in(const std::string& dir) {
     std::string index = store_path(dir + "/ids");
-    if (whole_indexes().count(index)) return true;
+    if (store_whole_indexes().count(index)) return true;
     std::error_code ec;
     if (!fs::exists(store_path(dir), ec)) return true;  // no object yet: the first one makes it
     if (!index_whole(dir)) {
@@ -228,13 +213,11 @@ bool index_ready_in(const std::string& dir) {
         if (!lock.held()) return false;
         if (!index_whole(dir) && !index_rebuild(dir)) return false;
     }
-    whole_indexes().insert(index);
+    store_whole_indexes().insert(index);
     return true;
 }
 
 }  // namespace
-
-void bindery_index_forget() { whole_indexes().clear(); }
 
 bool bindery_index_ready(const std::string& server) { return index_ready_in(server_dir(server)); }
 

@@ -20,8 +20,6 @@ namespace nwsim {
 // False when it cannot be made: a record that cannot be read (named on
 // stderr) would be left out of it.
 bool bindery_index_ready(const std::string& server);
-// Forgets which indexes were found whole (the client's state is reset).
-void bindery_index_forget();
 // Adds an entry (under the store lock, before the record is written).
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
 enum class IndexEntry { Found, Missing, Damaged };

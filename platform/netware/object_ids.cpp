@@ -118,7 +118,7 @@ bool index_whole(const std::set<std::string>& records) {
 // Makes the index again from the records, whole. Not while a record cannot
 // be read: an index without that object would drop its ID for good.
 bool index_rebuild(const std::set<std::string>& records) {
-    std::string index = store_path("ids"), building = index + ".new", old = index + ".old";
+    std::string index = store_path("ids"), building = index + ".new";
     std::error_code ec;
     fs::remove_all(building, ec);
     if (!nwhost::make_dirs(building)) return false;
@@ -140,29 +140,14 @@ bool index_rebuild(const std::set<std::string>& records) {
             return false;
         }
     }
-    // What stood there (a link is moved, never followed) goes aside first.
-    fs::remove_all(old, ec);
-    if (fs::exists(fs::symlink_status(index, ec))) {
-        fs::rename(index, old, ec);
-        if (ec) return false;
-    }
-    fs::rename(building, index, ec);
-    if (ec) return false;
-    fs::remove_all(old, ec);
-    return true;
-}
-
-// Whether the index was found whole in this process, by the network's path.
-std::set<std::string>& whole_indexes() {
-    static std::set<std::string> whole;
-    return whole;
+    return store_put_index(building, index);
 }
 
 // Makes the index again from the records when it does not hold each of
 // them, once per process; under the store lock, as writers change both.
 bool index_ready() {
     std::string index = store_path("ids");
-    if (whole_indexes().count(index)) return true;
+    if (store_whole_indexes().count(index)) return true;
     bool listed = true;
     if (!index_whole(object_record_paths(listed))) {
         StoreLockGuard lock;
@@ -171,7 +156,7 @@ bool index_ready() {
         if (!listed) return false;
         if (!index_whole(records) && !index_rebuild(records)) return false;
     }
-    whole_indexes().insert(index);
+    store_whole_indexes().insert(index);
     return true;
 }
 
@@ -246,10 +231,7 @@ bool store_reserve_id(uint32_t id) {
 
 void store_forget_ids() { block_next = block_limit = 0; }
 
-void store_forget_indexes() {
-    whole_indexes().clear();
-    bindery_index_forget();
-}
+void store_forget_indexes() { store_whole_indexes().clear(); }
 
 bool id_index_set(uint32_t id, const Dn& dn) {
     return nwhost::write_file_atomic(store_path(id_entry(id)), dn_format(dn, false) + "\n");

@@ -356,4 +356,23 @@ bool workstation_load(Json& out) { return store_read_json("workstation.json", ou
 
 bool workstation_save(const Json& value) { return store_write_json("workstation.json", value); }
 
+std::set<std::string>& store_whole_indexes() {
+    static std::set<std::string> whole;
+    return whole;
+}
+
+bool store_put_index(const std::string& building, const std::string& index) {
+    std::string old = index + ".old";
+    std::error_code ec;
+    fs::remove_all(old, ec);
+    if (fs::exists(fs::symlink_status(index, ec))) {
+        fs::rename(index, old, ec);
+        if (ec) return false;
+    }
+    fs::rename(building, index, ec);
+    if (ec) return false;
+    fs::remove_all(old, ec);
+    return true;
+}
+
 }  // namespace nwsim

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,11 @@ void store_forget_ids();
 // when it does not hold each one (or, while a record cannot be read, the
 // call fails).
 void store_forget_indexes();
+// The ID indexes (host paths) found to hold every record in this process.
+std::set<std::string>& store_whole_indexes();
+// Puts an index directory built beside it in the place of index, whole:
+// what stands there (a link is moved aside, never followed) goes first.
+bool store_put_index(const std::string& building, const std::string& index);
 bool id_index_set(uint32_t id, const Dn& dn);
 // The NDS object an ID's index entry names, when its record carries that
 // ID. An entry whose object was never written (its writer died) is no
