@@ -30,12 +30,6 @@ std::string record_path(const std::string& server, const std::string& name, uint
     return type_dir(server, type) + "/" + store_key(name) + ".json";
 }
 
-std::string id_text(uint32_t id) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08X", id);
-    return hex;
-}
-
 uint32_t id_value(const Json& text) {
     return text.is_string() ? static_cast<uint32_t>(std::strtoul(text.get<std::string>().c_str(), nullptr, 16)) : 0;
 }
@@ -240,7 +234,7 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     uint16_t bound = indexed_object(server, id, holder_object, holder_record);
     if (bound == 0) return NWE_OBJECT_ALREADY_EXISTS;
     if (bound != NWE_NO_SUCH_OBJECT) return NWE_FAILURE;
-    Json record = {{"name", upper(name)}, {"type", type}, {"id", id_text(id)}, {"security", 0x31},
+    Json record = {{"name", upper(name)}, {"type", type}, {"id", store_id_text(id)}, {"security", 0x31},
                    {"properties", Json::object()}};
     if (nds) record["nds"] = dn_format(*nds, false);
     // The index first: an entry without its record reads as no object.
@@ -290,7 +284,7 @@ uint16_t bindery_add_member(const std::string& server, const std::string& name, 
     if (!record["properties"].contains(key)) return NWE_NO_SUCH_PROPERTY;
     Json& prop = record["properties"][key];
     if (!prop.value("set", false)) return NWE_PROPERTY_NOT_SET;
-    std::string id = id_text(member_id);
+    std::string id = store_id_text(member_id);
     for (const auto& m : prop["members"])
         if (id_value(m) == member_id) return NWE_MEMBER_ALREADY_EXISTS;
     prop["members"].push_back(id);

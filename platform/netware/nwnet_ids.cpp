@@ -1,7 +1,6 @@
 // A fixture's bindery line with id= and nds= gives the NDS object the
 // bindery ID. What the store keeps by the object's old ID goes with it, so
 // that no reference is left naming an ID no object holds.
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/netware/bindery.h"
@@ -15,12 +14,6 @@ namespace nwnet {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string hex_id(uint32_t id) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08X", id);
-    return hex;
-}
 
 std::vector<std::string> server_names() {
     std::vector<std::string> names;
@@ -37,23 +30,23 @@ std::vector<std::string> server_names() {
 
 std::string build_move_nds_id(ObjectRecord& record, const std::string& name, uint32_t from, uint32_t to) {
     ObjectRecord holder;
-    if (id_index_find(to, holder) != ERR_NO_SUCH_ENTRY) return "ID " + hex_id(to) + " is in use";
+    if (id_index_find(to, holder) != ERR_NO_SUCH_ENTRY) return "ID " + store_id_text(to) + " is in use";
     for (const auto& server : server_names()) {
         BinderyObject object;
         if (bindery_find_id(server, to, object))
-            return "ID " + hex_id(to) + " is in use (bindery object " + object.name + " on " + server + ")";
+            return "ID " + store_id_text(to) + " is in use (bindery object " + object.name + " on " + server + ")";
         // A bindery object that is this NDS object carries its ID too, and
         // so do that bindery's sets: the ID stays.
         if (bindery_find_id(server, from, object))
-            return "the ID of " + name + " (" + hex_id(from) + ") is bindery object " + object.name + "'s on " +
+            return "the ID of " + name + " (" + store_id_text(from) + ") is bindery object " + object.name + "'s on " +
                    server + " too, and cannot change";
     }
     // Trustees first: a list that cannot be read stops the change before anything is written.
-    if (!trustees_move_id(from, to)) return "cannot carry the trustees of " + name + " to ID " + hex_id(to);
+    if (!trustees_move_id(from, to)) return "cannot carry the trustees of " + name + " to ID " + store_id_text(to);
     if (!store_reserve_id(to) || !id_index_set(to, record.dn)) return "cannot write the ID index";
-    record.json["id"] = hex_id(to);
+    record.json["id"] = store_id_text(to);
     if (!object_save(record)) return "cannot update " + name;
-    nwhost::remove_file(store_path("ids/" + hex_id(from)));
+    nwhost::remove_file(store_path("ids/" + store_id_text(from)));
     return "";
 }
 

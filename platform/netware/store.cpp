@@ -356,6 +356,12 @@ bool workstation_load(Json& out) { return store_read_json("workstation.json", ou
 
 bool workstation_save(const Json& value) { return store_write_json("workstation.json", value); }
 
+std::string store_id_text(uint32_t id) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", id);
+    return hex;
+}
+
 std::set<std::string>& store_whole_indexes() {
     static std::set<std::string> whole;
     return whole;

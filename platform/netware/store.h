@@ -104,6 +104,8 @@ void store_forget_ids();
 // when it does not hold each one (or, while a record cannot be read, the
 // call fails).
 void store_forget_indexes();
+// An object ID as the store writes it: eight upper-case hex digits.
+std::string store_id_text(uint32_t id);
 // The ID indexes (host paths) found to hold every record in this process.
 std::set<std::string>& store_whole_indexes();
 // Puts an index directory built beside it in the place of index, whole:

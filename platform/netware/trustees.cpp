@@ -98,9 +98,7 @@ uint16_t trustee_set(const VolumePath& target, uint32_t id, uint16_t rights) {
 }
 
 bool trustees_move_id(uint32_t from, uint32_t to) {
-    char from_hex[16], to_hex[16];
-    std::snprintf(from_hex, sizeof from_hex, "%08X", from);
-    std::snprintf(to_hex, sizeof to_hex, "%08X", to);
+    const std::string from_hex = store_id_text(from), to_hex = store_id_text(to);
     std::vector<std::pair<std::string, Json>> changed;
     std::error_code ec;
     std::vector<std::string> dirs{"trustees"};
