@@ -254,14 +254,27 @@ bool resolve_pair(const char* old_path, const char* new_path, doshost::Place& fr
 }
 
 // DOS replaces no read-only file, whoever asks (the host's rename lets
-// anyone with the directory's rights do so, Wine's superuser too): false
-// with access denied when the name stands read-only.
-bool replaceable(const doshost::Place& to) {
+// anyone with the directory's rights do so, Wine's superuser too), and a
+// whole-file replace only ever replaces a regular file: a directory, FIFO,
+// device or socket standing at the name stays, refused with access denied.
+// On a host path a link at the name is followed, and the file it leads to
+// is what is replaced (to.host becomes its path), the link kept; on a
+// volume a link was refused while resolving. false with the DOS error.
+bool replaceable(doshost::Place& to) {
     doshost::Entry e;
-    const int seen = to.on_volume ? doshost::probe_in(*to.dir, to.name, e) : doshost::probe_path(to.host, e);
-    if (seen != doshost::PROBE_FOUND || !e.readonly) return true;
-    dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-    return false;
+    int seen = to.on_volume ? doshost::probe_in(*to.dir, to.name, e) : doshost::probe_path(to.host, e);
+    if (seen == doshost::PROBE_FOUND && e.is_link && !to.on_volume) {
+        std::string target;
+        if (!doshost::link_target(to.host, target)) return false;
+        to.host = target;
+        seen = doshost::probe_path(to.host, e);
+    }
+    if (seen != doshost::PROBE_FOUND) return true;
+    if (e.is_dir || e.readonly || e.is_link || !doshost::is_regular_file(to.host)) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }
 
 int rename_places(const char* old_path, const char* new_path, bool replace) {

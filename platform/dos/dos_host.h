@@ -42,6 +42,9 @@ bool stat_path(const std::string& path, Entry& out);
 // would follow), whether or not what it names exists.
 bool is_link(const std::string& path);
 bool is_directory(const std::string& path);
+// True when what path names, links followed, is a regular file: no
+// directory, FIFO, device or socket. Never waits, whatever stands there.
+bool is_regular_file(const std::string& path);
 // The path of the file that path names through the symbolic links at its
 // end (however many in a row; a link's relative target counts from the
 // link's directory): path itself when it is no link or not there. false

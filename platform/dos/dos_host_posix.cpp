@@ -91,6 +91,11 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool list_dir(const std::string& dir, std::vector<Entry>& out) {
     out.clear();
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -176,6 +176,20 @@ bool is_directory(const std::string& path) {
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Only a file on disk is a regular file: Wine shows a host FIFO or socket as
+// a pipe and a character device as a character file. The handle is opened
+// for no access, which reads and writes nothing and so never waits.
+bool is_regular_file(const std::string& path) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
+}
+
 bool list_dir(const std::string& dir, std::vector<Entry>& out) {
     out.clear();
     WIN32_FIND_DATAA fd;

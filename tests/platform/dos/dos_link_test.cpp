@@ -162,6 +162,33 @@ TEST_F(DosLinks, AMappedDriveOntoALinkIsRefusedAndHostPathsKeepTheirLinks) {
     std::fclose(f);
 }
 
+// A whole-file replace of a host path that is a link replaces the file the
+// link leads to, in its own directory, and keeps the link; a directory
+// standing at the name is refused and kept.
+TEST_F(DosLinks, AReplaceThroughAHostLinkReplacesItsFileAndKeepsTheLink) {
+    const std::string real = mkdirs("real");
+    testsupport::write_file(real + "/NOTES.TXT", "old notes");
+    const std::string link = host("links/NOTES.TXT");
+    ASSERT_TRUE(make_links({{real + "/NOTES.TXT", link}}, host("links/MADE2")));
+    const std::string work = host("links/NOTES.TXT.$$$");
+    testsupport::write_file(work, "new notes");
+    ASSERT_EQ(dos_replace(work.c_str(), link.c_str()), 0);
+    EXPECT_EQ(testsupport::read_file(real + "/NOTES.TXT"), "new notes");
+    EXPECT_EQ(testsupport::read_file(link), "new notes");
+    EXPECT_FALSE(fs::exists(work));
+#ifndef _WIN32  // Wine shows a link to a file as the file itself
+    EXPECT_TRUE(fs::is_symlink(link));
+#endif
+
+    const std::string dir = mkdirs("links/FOLDER.TXT");
+    testsupport::write_file(work, "over a folder");
+    dos_set_last_error(DOS_ERR_NONE);
+    EXPECT_EQ(dos_replace(work.c_str(), dir.c_str()), -1);
+    EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(testsupport::read_file(work), "over a folder");
+}
+
 // A file replaced by renaming another over it is the file a host link
 // names: the link stays. Volume paths are given back as they are (their
 // links are refused by every call).

@@ -123,6 +123,36 @@ TEST_P(DosSpecial, EveryOpenFailsAtOnceWithAccessDenied) {
 #endif
 }
 
+// A whole-file replace onto it is refused with access denied and changes
+// nothing: the entry stays what it was (an open of it still fails), and
+// the file meant to replace it stays where it was made.
+TEST_P(DosSpecial, AReplaceOntoItIsRefusedAndLeavesBoth) {
+    const std::string places[] = {"\\\\SRV1\\SYS\\MAIL\\1000025\\0003.QZM", host("work") + "\\QZXFDFLT.INI"};
+    for (const std::string& target : places) {
+        SCOPED_TRACE(target);
+        const std::string work = target + ".$$$";
+        const int h = dos_open(work.c_str(), DOS_OPEN_WRITE | DOS_OPEN_CREATE | DOS_OPEN_EXCLUSIVE);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(dos_write(h, "new", 3), 3);
+        EXPECT_EQ(dos_close(h), 0);
+        dos_set_last_error(DOS_ERR_NONE);
+        EXPECT_EQ(dos_replace(work.c_str(), target.c_str()), -1);
+        EXPECT_EQ(dos_last_error(), DOS_ERR_ACCESS_DENIED);
+        DosFileInfo info;
+        EXPECT_EQ(dos_stat(work.c_str(), &info), 0) << "the new file is gone";
+        EXPECT_EQ(info.size, 3u);
+        EXPECT_EQ(dos_unlink(work.c_str()), 0);
+        EXPECT_EQ(dos_open(target.c_str(), DOS_OPEN_READ), -1) << "a file stands in its place";
+    }
+#ifndef _WIN32
+    for (const std::string& at : entries()) {
+        struct stat st;
+        ASSERT_EQ(::lstat(at.c_str(), &st), 0) << at;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << at;
+    }
+#endif
+}
+
 // A search lists the name beside the files (a program names what it cannot
 // copy), and a search that takes it for a directory finds nothing.
 TEST_P(DosSpecial, FindNamesItAndNeverLooksInside) {
