@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,9 @@ constexpr uint8_t STATUS_FAILED = BIOS_PRN_NOT_BUSY | BIOS_PRN_IO_ERROR | BIOS_P
 
 struct Port {
     FILE* out = nullptr;
-    pid_t program = -1;   // the printer program, when the port prints to one
-    bool failed = false;  // the setting could not be opened for this job
+    pid_t program = -1;    // the printer program, when the port prints to one
+    bool failed = false;   // the setting could not be opened for this job
+    bool off_line = false; // the setting names a FIFO that nobody reads now
 };
 
 Port g_ports[BIOS_PRINTER_PORTS];
@@ -84,16 +86,41 @@ FILE* start_program(const std::string& command, pid_t* pid) {
     return out;
 }
 
+// Opens the file or device a setting names for appending, without waiting:
+// a FIFO that nobody reads is a printer that does not answer (off line, and
+// tried again at the next byte), and a read-only file is not written, even
+// by the superuser (failed). Once open, writes wait as a printer's do.
+FILE* open_device(const std::string& name, Port& p) {
+    // Close-on-exec: no printer program inherits it.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO) p.off_line = true;
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) ||
+        fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    // A reader of a FIFO may leave mid-job: the write then fails, it does not end us.
+    if (S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
+    FILE* out = fdopen(fd, "a");
+    if (out == nullptr) close(fd);
+    return out;
+}
+
 bool open_port(int port) {
     Port& p = g_ports[port];
     if (p.out != nullptr) return true;
     if (p.failed) return false;
     std::string setting = port_setting(port);
     if (setting.empty()) return false;
+    p.off_line = false;
     if (setting[0] == '|') p.out = start_program(setting.substr(1), &p.program);
-    else p.out = std::fopen(setting.c_str(), "abe");  // e: close-on-exec, no printer program inherits it
+    else p.out = open_device(setting, p);
     if (p.out == nullptr) {
-        p.failed = true;
+        p.failed = !p.off_line;
         return false;
     }
     if (!g_exit_handler) {
@@ -111,6 +138,7 @@ uint8_t bios_printer_status(int port) {
     if (!valid(port)) return STATUS_OFF_LINE;
     const Port& p = g_ports[port];
     if (p.failed) return STATUS_FAILED;
+    if (p.off_line) return STATUS_OFF_LINE;
     if (p.out != nullptr || !port_setting(port).empty()) return STATUS_READY;
     return STATUS_OFF_LINE;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "tests/console/tmux_session.h"
 #include "tests/support/test_support.h"
@@ -273,6 +275,106 @@ TEST(Lvxview, EachPrintJobRunsThePrinterProgramOnce) {
     tmux.send("Escape");
     ASSERT_TRUE(lvx.ended()) << tmux.capture();
     EXPECT_EQ(lvx.status(), "0\n");
+}
+
+// Saving over a name answered Y at "File exists" replaces only a regular
+// file: a FIFO or a device there is refused ("Failed saving to file!") and
+// stays what it was; a host link leads the save to its file, and stays.
+TEST(Lvxview, SaveReplacesOnlyARegularFileAndWritesThroughALink) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    LvxviewRun lvx;
+    TmuxSession& tmux = lvx.tmux;
+    ASSERT_EQ(mkfifo(lvx.dir.file("PIPE.TXT").c_str(), 0600), 0);
+    const bool device = mknod(lvx.dir.file("NULL.TXT").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(mkdir(lvx.dir.file("real").c_str(), 0755), 0);
+    testsupport::write_file(lvx.dir.file("real/NOTES.TXT"), "old notes\n");
+    ASSERT_EQ(symlink("real/NOTES.TXT", lvx.dir.file("NOTES.TXT").c_str()), 0);
+    ASSERT_TRUE(lvx.start(""));
+    ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+    tmux.send("Enter");
+    ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
+    auto save_as = [&](const std::string& name) {
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Save entry")) << tmux.capture();
+        tmux.send("s");
+        ASSERT_TRUE(tmux.wait_for("Save as what file?")) << tmux.capture();
+        tmux.send_literal(name);
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("File exists")) << tmux.capture();
+        tmux.send_literal("Y");
+    };
+    std::vector<std::string> refused = {"PIPE.TXT"};
+    if (device) refused.push_back("NULL.TXT");
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        save_as(name);
+        ASSERT_TRUE(tmux.wait_for("Failed saving to file!")) << tmux.capture();
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("Line 1 of 3")) << tmux.capture();
+        struct stat st;
+        ASSERT_EQ(lstat(lvx.dir.file(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) << "replaced by a file";
+        EXPECT_FALSE(file_exists(lvx.dir.file(name + ".$$$")));
+    }
+    save_as("NOTES.TXT");
+    const std::string topic = "Run the installer.\r\nThen restart the server.\r\n\r\n";
+    testsupport::wait_until([&] { return read_file(lvx.dir.file("real/NOTES.TXT")) == topic; }, TMUX_WAIT_LIMIT);
+    EXPECT_EQ(read_file(lvx.dir.file("real/NOTES.TXT")), topic);
+    struct stat st;
+    ASSERT_EQ(lstat(lvx.dir.file("NOTES.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a file";
+    tmux.send("Escape");
+    tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
+}
+
+// A printer that cannot take the job never hangs the viewer: a FIFO that
+// nobody reads is off line and a read-only printer file fails; the printer
+// error box shows, Esc cancels the print, and the file keeps its text.
+TEST(Lvxview, APrinterThatCannotTakeTheJobShowsTheErrorAndEscCancels) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* what;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"fifo", "off line"}, Case{"read-only", ""}}) {
+        SCOPED_TRACE(c.what);
+        LvxviewRun lvx;
+        TmuxSession& tmux = lvx.tmux;
+        const std::string port = lvx.dir.file("LPT1");
+        if (std::string(c.what) == "fifo") {
+            ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+        } else {
+            testsupport::write_file(port, "kept");
+            ASSERT_EQ(chmod(port.c_str(), 0444), 0);
+        }
+        ASSERT_TRUE(lvx.start("NWLPT1='" + port + "'"));
+        ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
+        tmux.send("p");
+        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
+        tmux.send("Enter");
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("Printer error")) << tmux.capture();
+        if (*c.reason) {
+            EXPECT_TRUE(tmux.wait_for(c.reason)) << tmux.capture();
+        }
+        tmux.send("Escape");
+        EXPECT_TRUE(testsupport::wait_until(
+            [&] { return joined(tmux.capture()).find("Printer error") == std::string::npos; }, TMUX_WAIT_LIMIT))
+            << tmux.capture();
+        if (std::string(c.what) != "fifo") {
+            EXPECT_EQ(read_file(port), "kept");
+        }
+        tmux.send("Escape");
+        tmux.send("Escape");
+        ASSERT_TRUE(lvx.ended()) << tmux.capture();
+        EXPECT_EQ(lvx.status(), "0\n");
+    }
 }
 
 }  // namespace

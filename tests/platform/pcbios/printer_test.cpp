@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/pcbios/bios.h"
 #include "tests/support/test_support.h"
@@ -133,6 +135,35 @@ TEST_F(Printer, MissingProgramOrUnwritableFileReportsAnError) {
     setenv("NWLPT2", dir.file("no/such/dir/out").c_str(), 1);
     status = bios_printer_print(1, 'x');
     EXPECT_EQ(status & BIOS_PRN_TIMEOUT, BIOS_PRN_TIMEOUT);
+}
+
+// A FIFO that nobody reads is a printer that does not answer: off line at
+// once, never a wait, and printed to once a reader comes. A read-only file
+// is never written, not even by the superuser: the job fails.
+TEST_F(Printer, UnreadFifoIsOffLineAndReadOnlyFileFails) {
+    const std::string fifo = dir.file("lpt1.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("NWLPT1", fifo.c_str(), 1);
+    uint8_t status = bios_printer_print(0, 'x');
+    EXPECT_EQ(status, BIOS_PRN_NOT_BUSY | BIOS_PRN_TIMEOUT);
+    EXPECT_EQ(bios_printer_status(0), BIOS_PRN_NOT_BUSY | BIOS_PRN_TIMEOUT);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(print(0, "job\n"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    char bytes[8] = {};
+    EXPECT_EQ(read(reader, bytes, sizeof bytes), 4);
+    EXPECT_STREQ(bytes, "job\n");
+    bios_printer_close_all();
+    close(reader);
+
+    const std::string kept = dir.file("lpt2.txt");
+    testsupport::write_file(kept, "kept");
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    setenv("NWLPT2", kept.c_str(), 1);
+    status = print(1, "job\n");
+    EXPECT_EQ(status & (BIOS_PRN_TIMEOUT | BIOS_PRN_IO_ERROR), BIOS_PRN_TIMEOUT | BIOS_PRN_IO_ERROR);
+    bios_printer_close_all();
+    EXPECT_EQ(testsupport::read_file(kept), "kept");
 }
 
 }  // namespace
