@@ -145,9 +145,9 @@ std::string build_base(const std::string& tree) {
     if (!id_index_set(id, Dn{}) || !store_write_json("nds.json", root_record) || !workstation_save(workstation) ||
         !nwhost::make_dirs(store_path("nds")) || !nwhost::make_dirs(store_path("volumes")))
         return "cannot write the network in " + root;
-    // network.json last: its presence makes the network usable.
-    if (!store_write_json("network.json", Json{{"tree", tree}, {"created", nwhost::now_seconds()}}))
-        return "cannot write the network in " + root;
+    // network.json comes last, once the whole command has made the network:
+    // its presence makes the network usable.
+    store_begin_making(Json{{"tree", tree}, {"created", nwhost::now_seconds()}});
     return "";
 }
 

@@ -26,7 +26,9 @@ StoreState store_state() {
         // A record there but unreadable is named by the read.
         if (errno == ENOENT) {
             if (!store_files_present()) return StoreState::None;
-            store_report_damaged("network.json", "missing while the network's other files are there");
+            store_report_damaged("network.json",
+                                 "missing while the network's other files are there (a making of the network "
+                                 "that did not finish leaves this: empty the directory and make the network again)");
         }
         damaged = true;
     }

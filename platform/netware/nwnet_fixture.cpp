@@ -385,7 +385,7 @@ private:
 
 }  // namespace
 
-std::string fixture_apply(const std::string& text, const std::string& source) {
+std::string fixture_apply(const std::string& text, const std::string& source, bool finish) {
     Runner runner;
     std::istringstream in(text);
     std::string line;
@@ -402,6 +402,7 @@ std::string fixture_apply(const std::string& text, const std::string& source) {
         first = false;
         if (!error.empty()) return source + ":" + std::to_string(number) + ": " + error;
     }
+    if (finish && !nwsim::store_finish_making()) return "cannot write the network in " + nwsim::store_root();
     return "";
 }
 

@@ -13,18 +13,18 @@ namespace nwnet {
 
 namespace fs = std::filesystem;
 
-std::string make_initial() {
+std::string make_initial(bool finish) {
     return fixture_apply("tree ACME_TREE\n"
                          "org ACME\n"
                          "server SRV1 in=ACME\n"
                          "user ADMIN.ACME home=SRV1/SYS:USERS\\ADMIN \"full=Network Administrator\"\n"
                          "workstation context=ACME user=ADMIN.ACME server=SRV1\n"
                          "drive F SRV1/SYS:\n",
-                         "init");
+                         "init", finish);
 }
 
 std::string make_generated(unsigned long users) {
-    std::string error = make_initial();
+    std::string error = make_initial(false);
     if (!error.empty()) return error;
     NWDSContextHandle ctx = build_context();
     const unsigned long per_unit = 1000;
@@ -45,6 +45,7 @@ std::string make_generated(unsigned long users) {
         }
     }
     NWDSFreeContext(ctx);
+    if (error.empty() && !nwsim::store_finish_making()) error = "cannot write the network in " + nwsim::store_root();
     return error;
 }
 

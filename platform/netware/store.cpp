@@ -23,11 +23,29 @@ std::string store_root() {
     return dir ? std::string(dir) : std::string();
 }
 
+namespace {
+// The record of the network this process is making, written last.
+Json making_record;
+bool making = false;
+}  // namespace
+
 bool store_present() {
     std::string root = store_root();
     if (root.empty()) return false;
-    std::error_code ec;
+    if (making) return true;
     return nwhost::record_exists(root + "/network.json");
+}
+
+void store_begin_making(const Json& network) {
+    making_record = network;
+    making = true;
+}
+
+bool store_finish_making() {
+    if (!making) return true;
+    if (!store_write_json("network.json", making_record)) return false;
+    making = false;
+    return true;
 }
 
 std::string store_path(const std::string& relative) { return store_root() + "/" + relative; }
@@ -185,6 +203,7 @@ std::string store_network_problem() {
     std::string root = store_root();
     if (root.empty()) return "NWNET is not set: no network";
     Json network;
+    if (making) return "";
     if (!store_present() || !store_read_json("network.json", network))
         return "NWNET: " + shown_text(root, 400) + " is not a network made by nwnet";
     return "";

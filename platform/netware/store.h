@@ -20,6 +20,14 @@ using Json = nlohmann::json;
 // The network directory ("" when NWNET is unset) and whether a network is there.
 std::string store_root();
 bool store_present();
+// A network being made is this process's own until it is whole: its record
+// (network.json) is written only by store_finish_making, as the making's
+// last step, so that a making cut short leaves remains that every command
+// names as damage, never a network that looks whole. Meanwhile this process
+// takes the network as present. store_finish_making is true when nothing
+// was being made or the record is written.
+void store_begin_making(const Json& network);
+bool store_finish_making();
 // Full host path of a path relative to the network directory.
 std::string store_path(const std::string& relative);
 // Reads a record. A record that is not JSON, or whose fields do not have

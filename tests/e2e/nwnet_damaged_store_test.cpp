@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <csignal>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -55,7 +57,9 @@ struct OwnFile {
 };
 
 const OwnFile kFiles[] = {
-    {"network.json", "missing while the network's other files are there"},
+    {"network.json",
+     "missing while the network's other files are there (a making of the network that did not finish leaves this: "
+     "empty the directory and make the network again)"},
     {"workstation.json", "missing"},
     {"nds.json", "missing (the tree's [Root])"},
 };
@@ -145,4 +149,57 @@ TEST(NwnetDamagedStore, ADumpShowsTheRestAndFails) {
     EXPECT_EQ(r.exit_code, 1) << r.err;
     for (const char* part : {"Network T", "CN=JOE", "Servers", "USERS\\JOE  JOE.SALES.ACME"})
         EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+}
+
+// A program's options with NWNET set to dir and a time limit.
+testsupport::RunOptions on_network(const std::string& dir) {
+    testsupport::RunOptions options;
+    options.env["NWNET"] = dir;
+    options.limit = std::chrono::seconds(60);
+    return options;
+}
+
+// A making of a network cut short (Ctrl-C in `nwnet generate`, or a load
+// into an empty directory whose line fails) leaves no network that looks
+// whole: network.json is written last, so every command names the remains
+// as damage and says how to start again, and no program runs over them.
+TEST(NwnetDamagedStore, AMakingCutShortLeavesNoNetworkThatLooksWhole) {
+    testsupport::TempDir temp;
+    const std::string dir = temp.file("net");
+    const int pid =
+        testsupport::start_program({testsupport::bin_path("nwnet"), "generate", "--users", "200000"}, on_network(dir));
+    // Stopped once it has made some users.
+    EXPECT_TRUE(testsupport::wait_until([&] { return fs::exists(dir + "/volumes/SRV1/SYS/USERS/USER00020"); },
+                                        std::chrono::seconds(60)));
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    testsupport::wait_program(pid);
+    ASSERT_TRUE(fs::exists(dir + "/nds.json"));
+    EXPECT_FALSE(fs::exists(dir + "/network.json"));
+    const std::string named = "NWNET: damaged record " + dir + "/network.json: " + kFiles[0].missing_problem + "\n";
+    auto nwnet = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {testsupport::bin_path("nwnet")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::run_program(argv, on_network(dir));
+    };
+    for (const auto& args : std::vector<std::vector<std::string>>{{"dump"}, {"generate", "--users", "2"}, {"init"}}) {
+        auto r = nwnet(args);
+        EXPECT_EQ(r.exit_code, 1) << args[0] << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, named)) << args[0] << "\n" << r.err;
+    }
+    auto r = testsupport::run_program({testsupport::bin_path("ornell"), "-s", "ACME", "-r"}, on_network(dir));
+    EXPECT_TRUE(contains(r.err, "is not a network made by nwnet")) << r.err;
+    EXPECT_FALSE(fs::exists(dir + "/volumes/SRV1/SYS/USERS/USER00001/KOLVA")) << r.out;
+
+    // A load that makes a network and fails on a line leaves it unfinished too;
+    // one that succeeds is whole.
+    const std::string other = temp.file("other"), fixture = temp.file("bad.txt"), good = temp.file("good.txt");
+    testsupport::write_file(fixture, "tree T\norg ACME\nuser JOE.NOWHERE.ACME\n");
+    testsupport::write_file(good, "tree T\norg ACME\n");
+    r = testsupport::run_program({testsupport::bin_path("nwnet"), "load", fixture}, on_network(other));
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_FALSE(fs::exists(other + "/network.json"));
+    const std::string fresh = temp.file("fresh");
+    r = testsupport::run_program({testsupport::bin_path("nwnet"), "load", good}, on_network(fresh));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(fresh + "/network.json"));
 }
