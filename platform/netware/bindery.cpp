@@ -213,18 +213,21 @@ bool bindery_find_id(const std::string& server, uint32_t id, BinderyObject& out)
     return bindery_index_ready(server) && indexed_object(server, id, out, record) == 0;
 }
 
-uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id, const Dn* nds,
-                        uint32_t* id_out) {
+namespace {
+
+// The name is free in the server's bindery: 0, NWE_OBJECT_ALREADY_EXISTS or
+// NWE_FAILURE (a bad name, a record there that cannot be read).
+uint16_t name_free(const std::string& server, const std::string& name, uint16_t type) {
     if (name.empty() || name.size() >= NW_MAX_OBJECT_NAME_LEN) return NWE_FAILURE;
-    StoreLockGuard lock;
-    if (!lock.held() || !bindery_index_ready(server)) return NWE_FAILURE;
+    if (!bindery_index_ready(server)) return NWE_FAILURE;
     Json existing;
     if (load_object(server, name, type, existing)) return NWE_OBJECT_ALREADY_EXISTS;
     if (nwhost::record_exists(store_path(record_path(server, name, type)))) return NWE_FAILURE;  // damaged
-    if (id == 0) id = store_allocate_id();
-    else if (!store_reserve_id(id)) return NWE_FAILURE;
-    if (id == 0) return NWE_FAILURE;
-    // An ID belongs to one object: the bindery's own, or the NDS object it is.
+    return 0;
+}
+
+// An ID belongs to one object: the bindery's own, or the NDS object it is.
+uint16_t id_free(const std::string& server, uint32_t id, const Dn* nds) {
     ObjectRecord holder;
     int32_t held = id_index_find(id, holder);
     if (held == ERR_STORE_FAILURE) return NWE_FAILURE;
@@ -233,7 +236,30 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     Json holder_record;
     uint16_t bound = indexed_object(server, id, holder_object, holder_record);
     if (bound == 0) return NWE_OBJECT_ALREADY_EXISTS;
-    if (bound != NWE_NO_SUCH_OBJECT) return NWE_FAILURE;
+    return bound == NWE_NO_SUCH_OBJECT ? 0 : NWE_FAILURE;
+}
+
+}  // namespace
+
+uint16_t bindery_check_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id,
+                              const Dn* nds) {
+    StoreLockGuard lock;
+    if (!lock.held()) return NWE_FAILURE;
+    uint16_t rc = name_free(server, name, type);
+    return rc != 0 || id == 0 ? rc : id_free(server, id, nds);
+}
+
+uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id, const Dn* nds,
+                        uint32_t* id_out) {
+    StoreLockGuard lock;
+    if (!lock.held()) return NWE_FAILURE;
+    // A given ID is checked before the counter is moved past it: a refusal changes nothing.
+    if (uint16_t rc = bindery_check_create(server, name, type, id, nds); rc != 0) return rc;
+    const bool given = id != 0;
+    if (!given) id = store_allocate_id();
+    else if (!store_reserve_id(id)) return NWE_FAILURE;
+    if (id == 0) return NWE_FAILURE;
+    if (uint16_t rc = given ? 0 : id_free(server, id, nds); rc != 0) return rc;
     Json record = {{"name", upper(name)}, {"type", type}, {"id", store_id_text(id)}, {"security", 0x31},
                    {"properties", Json::object()}};
     if (nds) record["nds"] = dn_format(*nds, false);

@@ -23,6 +23,10 @@ struct BinderyObject {
 // 0, NWE_OBJECT_ALREADY_EXISTS or NWE_FAILURE.
 uint16_t bindery_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id,
                         const Dn* nds, uint32_t* id_out);
+// The checks of bindery_create, without writing anything: whether the
+// object could be made (id 0: the ID is not checked). The same codes.
+uint16_t bindery_check_create(const std::string& server, const std::string& name, uint16_t type, uint32_t id,
+                              const Dn* nds);
 // Sets an item property (created when missing) to bytes.
 uint16_t bindery_set_item(const std::string& server, const std::string& name, uint16_t type,
                           const std::string& property, const std::string& bytes, uint8_t security);

@@ -259,6 +259,14 @@ std::string build_server(NWDSContextHandle ctx, const std::string& name, const s
         for (const auto& a : all) seen = seen || a == vol;
         if (!seen) all.push_back(vol);
     }
+    // The line is refused before anything is written when an object it makes is there already.
+    for (const auto& vol : container.empty() ? std::vector<std::string>{} : all) {
+        const std::string volume_object = server + "_" + vol + "." + container;
+        Dn dn;
+        ObjectRecord existing;
+        if (context_resolve(context_get(ctx), volume_object.c_str(), dn) == 0 && object_load(dn, existing) == 0)
+            return "object " + volume_object + " exists already";
+    }
     Json record = {{"name", server}, {"nds", ""}, {"volumes", Json::object()}};
     if (!container.empty()) {
         std::string error = build_object(ctx, server + "." + container, "NCP Server", {});
@@ -368,6 +376,16 @@ std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path
     return rc == 0 ? "" : code_text("setting the trustee", rc);
 }
 
+namespace {
+
+// What a bindery creation's code says; "" for 0.
+std::string creation_refused(const std::string& name, uint16_t rc) {
+    if (rc == NWE_OBJECT_ALREADY_EXISTS) return "bindery object " + name + " exists already";
+    return rc == 0 ? "" : code_text("creating the bindery object", rc);
+}
+
+}  // namespace
+
 std::string build_bindery_object(NWDSContextHandle ctx, const std::string& server, const std::string& name,
                                  uint16_t type, uint32_t id, const std::string& nds_name, uint32_t* id_out) {
     StoreLockGuard lock;
@@ -383,6 +401,11 @@ std::string build_bindery_object(NWDSContextHandle ctx, const std::string& serve
             return "NDS object " + nds_name + " does not exist";
         uint32_t nds_id = 0;
         if (object_id_checked(record, nds_id) != 0) return "the ID of " + nds_name + " is damaged";
+        // Every check that can refuse the line runs before the ID moves.
+        uint16_t rc = bindery_check_create(canonical, name, type, id != 0 ? id : nds_id, &record.dn);
+        if (rc == NWE_OBJECT_ALREADY_EXISTS && id != 0 && id != nds_id)
+            rc = bindery_check_create(canonical, name, type, 0, nullptr);   // the move names who holds the ID
+        if (rc != 0) return creation_refused(name, rc);
         if (id != 0 && id != nds_id) {
             // The bindery ID given wins: the NDS object takes it.
             std::string error = build_move_nds_id(record, nds_name, nds_id, id);
@@ -393,10 +416,7 @@ std::string build_bindery_object(NWDSContextHandle ctx, const std::string& serve
         dn = record.dn;
         linked = true;
     }
-    uint16_t rc = bindery_create(canonical, name, type, id, linked ? &dn : nullptr, id_out);
-    if (rc == NWE_OBJECT_ALREADY_EXISTS) return "bindery object " + name + " exists already";
-    if (rc != 0) return code_text("creating the bindery object", rc);
-    return "";
+    return creation_refused(name, bindery_create(canonical, name, type, id, linked ? &dn : nullptr, id_out));
 }
 
 std::string build_bindery_item(const std::string& server, uint16_t type, const std::string& name,

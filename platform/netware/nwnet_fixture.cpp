@@ -217,12 +217,11 @@ private:
             std::string value = build_home_value(home, error);
             if (!error.empty()) return error;
             values.push_back({"Home Directory", value});
-            if (!opt.count("nodir")) {
-                error = build_dir(home);
-                if (!error.empty()) return error;
-            }
         }
-        return build_object(ctx_, pos[0], "User", values);
+        // The user first: a line it refuses makes no directory either.
+        error = build_object(ctx_, pos[0], "User", values);
+        if (error.empty() && !home.empty() && !opt.count("nodir")) error = build_dir(home);
+        return error;
     }
 
     std::string group(const std::vector<std::string>& w) {

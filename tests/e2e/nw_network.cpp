@@ -79,6 +79,25 @@ bool make_no_file(NoFile kind, const std::string& path) {
     return false;
 }
 
+// Every entry of the network, links not followed: its kind, inode, size,
+// change time and (for a small regular file) its bytes. A file replaced,
+// written, made or removed shows.
+std::map<std::string, std::string> store_snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat info {};
+        std::string path = it->path().string();
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        std::string line = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
+                           std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                           std::to_string(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode) && info.st_size < (1 << 20)) line += "\n" + testsupport::read_file(path);
+        out[std::filesystem::relative(it->path(), dir).generic_string()] = line;
+    }
+    return out;
+}
+
 std::string after_banner(const std::string& out, const std::string& banner_last_line) {
     size_t at = out.find(banner_last_line);
     return at == std::string::npos ? out : out.substr(at + banner_last_line.size());

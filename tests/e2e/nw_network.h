@@ -3,6 +3,7 @@
 // working directory of their own.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ extern const std::vector<NoFileKind> kNoFiles;
 // Makes it at path (a host path); false when this host does not let the
 // test make it (a device needs root), and the case is then skipped.
 bool make_no_file(NoFile kind, const std::string& path);
+
+// Every entry under dir, links not followed: its kind, inode, size, change
+// time and (for a small regular file) its bytes. A file replaced, written,
+// made or removed shows.
+std::map<std::string, std::string> store_snapshot(const std::string& dir);
 
 // The lines of a program's output after its banner (from the first blank
 // line after the banner's last line on).

@@ -88,25 +88,6 @@ void damage(const std::string& path, Kind kind, const std::string& some_dir) {
     }
 }
 
-// Every entry of the network, links not followed: its kind, inode, size,
-// change time and (for a small regular file) its bytes. A file replaced,
-// written, made or removed shows.
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        struct stat info {};
-        std::string path = it->path().string();
-        if (::lstat(path.c_str(), &info) != 0) continue;
-        std::string line = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
-                           std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-                           std::to_string(info.st_mtim.tv_nsec);
-        if (S_ISREG(info.st_mode) && info.st_size < (1 << 20)) line += "\n" + testsupport::read_file(path);
-        out[fs::relative(it->path(), dir).generic_string()] = line;
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(NwnetDamagedStore, EveryCommandNamesTheDamageFailsAndChangesNothing) {
@@ -124,7 +105,7 @@ TEST(NwnetDamagedStore, EveryCommandNamesTheDamageFailsAndChangesNothing) {
                 {"wine-links", prefix},
             };
             std::string problem = kind.kind == Kind::Missing ? file.missing_problem : kind.problem;
-            auto before = snapshot(net.dir());
+            auto before = e2e::store_snapshot(net.dir());
             for (const auto& args : commands) {
                 std::string where = std::string(file.name) + " " + kind.what + ", nwnet " + args[0] + " " +
                                     (args.size() > 1 ? fs::path(args[1]).filename().string() : "");
@@ -134,7 +115,7 @@ TEST(NwnetDamagedStore, EveryCommandNamesTheDamageFailsAndChangesNothing) {
                 EXPECT_FALSE(contains(r.err, "terminate called")) << where;
                 EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + path + ": " + problem + "\n"))
                     << where << "\n" << r.err;
-                EXPECT_EQ(snapshot(net.dir()), before) << where;
+                EXPECT_EQ(e2e::store_snapshot(net.dir()), before) << where;
             }
             EXPECT_FALSE(fs::exists(prefix)) << file.name << " " << kind.what;
         }

@@ -1,0 +1,124 @@
+// nwnet load on a network that exists: a line is applied whole or not at
+// all, and a server whose record is missing or damaged while its bindery or
+// volumes are there is damage that fails every load before it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "nw_network.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNetwork = R"(tree T
+org ACME
+ou ENG.ACME
+ou SALES.ACME
+server SRV1 in=ACME
+server SRV2 in=ACME
+server OLD3
+user ADMIN.ACME
+user CARL.ENG.ACME home=SRV1/SYS:USERS\CARL
+user JOE.SALES.ACME home=SRV1/SYS:USERS\JOE
+workstation context=ACME user=ADMIN.ACME server=SRV1
+trustee SRV1/SYS:USERS\CARL CARL.ENG.ACME 0xFB
+bindery OLD3 user MARY id=2000007 maildir
+bindery SRV1 user JOE nds=JOE.SALES.ACME maildir
+)";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+testsupport::RunResult load(const e2e::NwNetwork& net, const std::string& line) {
+    const std::string file = net.work() + "/line.txt";
+    testsupport::write_file(file, line + "\n");
+    return net.run("nwnet", {"load", file}, {}, std::chrono::seconds(60));
+}
+
+}  // namespace
+
+// Every check that can refuse a line runs before its first write: the
+// refused line leaves every file of the network as it was.
+TEST(NwnetLoad, ARefusedLineChangesNothing) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bindery OLD3 user MARY id=2000099 nds=CARL.ENG.ACME", "bindery object MARY exists already"},
+        {"bindery OLD3 user NEWU id=2000007 nds=CARL.ENG.ACME", "ID 02000007 is in use"},
+        {"user CARL.ENG.ACME home=SRV1/SYS:USERS\\OTHER", "object CARL.ENG.ACME exists already"},
+        {"server SRV3 in=ENG.ACME volumes=DATA", ""},  // the control: it is made
+        {"server SRV4 in=ENG.ACME volumes=DATA", ""},
+        {"server SRV3 in=ENG.ACME", "server SRV3 exists already"},
+    };
+    e2e::NwNetwork net(kNetwork);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto before = e2e::store_snapshot(net.dir());
+        auto r = load(net, c.line);
+        if (!*c.message) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(e2e::store_snapshot(net.dir()), before);
+    }
+    // A volume object of the name a server line would make stops the line before its first write.
+    const auto before = e2e::store_snapshot(net.dir());
+    ASSERT_EQ(load(net, "object SRV5_DATA.ENG.ACME Volume \"Host Server=SRV3.ENG.ACME\" "
+                        "\"Host Resource Name=DATA\"")
+                  .exit_code,
+              0);
+    const auto with_volume = e2e::store_snapshot(net.dir());
+    ASSERT_NE(with_volume, before);
+    auto r = load(net, "server SRV5 in=ENG.ACME volumes=DATA");
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_TRUE(contains(r.err, "object SRV5_DATA.ENG.ACME exists already")) << r.err;
+    EXPECT_EQ(e2e::store_snapshot(net.dir()), with_volume);
+    // CARL keeps his ID and his trustee; MARY hers.
+    EXPECT_TRUE(contains(net.dump(), "MARY")) << net.dump();
+}
+
+// A server whose record is missing, not JSON or no file while its bindery
+// and volumes are there is named as damage: every load fails with 1 and
+// changes nothing, whether or not its line names that server.
+TEST(NwnetLoad, AServerWithoutASoundRecordFailsEveryLoadBeforeItWrites) {
+    struct Damage {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* problem;
+    };
+    const Damage damages[] = {
+        {"missing", [](const std::string& path) { fs::remove(path); },
+         "missing while the server's bindery or volumes are there"},
+        {"not JSON", [](const std::string& path) { testsupport::write_file(path, "{ not json"); }, ""},
+        {"a FIFO",
+         [](const std::string& path) {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         },
+         "not a regular file (a FIFO, a device or a socket)"},
+    };
+    const char* const lines[] = {"bindery SRV2 user JOE id=1000077 nds=JOE.SALES.ACME", "ou NEWOU.ACME",
+                                 "bindery SRV1 user NEWU"};
+    for (const Damage& d : damages) {
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(d.what) + ", " + line);
+            e2e::NwNetwork net(kNetwork);
+            const std::string path = net.dir() + "/servers/SRV1.json";
+            d.make(path);
+            const auto before = e2e::store_snapshot(net.dir());
+            auto r = load(net, line);
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + path + ": " + d.problem)) << r.err;
+            EXPECT_EQ(e2e::store_snapshot(net.dir()), before);
+        }
+    }
+}
