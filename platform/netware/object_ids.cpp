@@ -61,6 +61,15 @@ bool read_counter(uint32_t& next) {
     return true;
 }
 
+}  // namespace
+
+bool store_counter_sound() {
+    uint32_t next = 0;
+    return read_counter(next);
+}
+
+namespace {
+
 bool write_counter(uint32_t next) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X\n", next);

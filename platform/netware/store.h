@@ -103,6 +103,8 @@ bool store_parse_id(const std::string& text, uint32_t& id);
 // damaged or spent). A counter behind an ID in use is moved past the
 // highest ID in use.
 uint32_t store_allocate_id();
+// Whether the counter reads (or is rightly absent); its damage is named.
+bool store_counter_sound();
 // Keeps the counter past an ID given from outside (fixtures).
 bool store_reserve_id(uint32_t id);
 // Drops the block of IDs this process holds (when the network changes).

@@ -255,7 +255,7 @@ TEST(DamagedStore, AFileThatIsNoRecordIsNamedAndNeverWaitedOn) {
         {"a bindery index entry", "@JOE-BINDERY-ENTRY", {"runevo", {"Q1"}}, 1},
         {"an NDS record", "nds/ACME/SALES/JOE.json", {"veskar", {"SALES.ACME", "SYN.DVN"}}, 2},
         {"an NDS index entry", "@JOE-NDS-ENTRY", {"tulven", {"JOE"}}, 1},
-        {"the ID counter", "next-id", {"nwnet", {"load", "NEW.TXT"}}, 2},
+        {"the ID counter", "next-id", {"nwnet", {"load", "NEW.TXT"}}, 1},
         {"the workstation", "workstation.json", {"tulven", {"JOE"}}, 0},
         {"a stream value", "streams/ACME/SALES/JOE/LOGIN SCRIPT", {"nwnet", {"dump"}}, 1},
     };

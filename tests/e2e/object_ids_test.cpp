@@ -115,7 +115,7 @@ TEST(ObjectIds, NoCounterAndNoIndexHandOutNoId) {
         std::filesystem::remove(net.dir() + "/next-id");
         std::filesystem::remove_all(net.dir() + "/ids");
         auto r = load(net, statement);
-        EXPECT_EQ(r.exit_code, 2) << statement << r.err;
+        EXPECT_EQ(r.exit_code, 1) << statement << r.err;   // damage, not a bad line
         EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + net.dir() + "/next-id: missing while objects have IDs"))
             << statement << r.err;
         EXPECT_EQ(net.record("nds/ACME/NEWGUY.json"), "") << statement;

@@ -154,7 +154,8 @@ TEST(NwnetTool, LeftoversOfKilledWritersAreCleared) {
 }
 
 // The ID counter: a damaged one is named and hands out nothing, so no ID
-// in use is handed out again; a spent one hands out nothing either.
+// in use is handed out again (the load fails as on any damage, with 1); a
+// spent one hands out nothing either (the line fails, with 2).
 TEST(NwnetTool, ADamagedOrSpentIdCounterHandsOutNoId) {
     struct Case {
         const char* what;
@@ -178,7 +179,7 @@ TEST(NwnetTool, ADamagedOrSpentIdCounterHandsOutNoId) {
             testsupport::write_file(n.dir.file("new.txt"), statement);
             testsupport::RunResult r = n.run({"load", n.dir.file("new.txt")});
             std::string where = std::string(c.what) + ", " + statement;
-            EXPECT_EQ(r.exit_code, 2) << where << r.err;
+            EXPECT_EQ(r.exit_code, c.damaged ? 1 : 2) << where << r.err;
             EXPECT_EQ(contains(r.err, "damaged record " + counter), c.damaged) << where << r.err;
         }
         EXPECT_EQ(testsupport::read_file(n.net() + "/ids/01000001"), root_id) << c.what;
