@@ -4,6 +4,7 @@
 // looks the names up and does its work in the directory it checked.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/netware/volname.h"
 
 #include <atomic>
 #include <cerrno>
@@ -164,7 +165,7 @@ bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_li
     // smallest, so that every lookup picks the same one.
     const Dir::Name* best = nullptr;
     for (const Dir::Name& n : dir.names) {
-        if (::strcasecmp(n.name.c_str(), name.c_str()) != 0) continue;
+        if (!nwsim::volume_names_equal(n.name.c_str(), name.c_str())) continue;
         if (n.name == name) {
             best = &n;
             break;

@@ -4,6 +4,7 @@
 #include "platform/dos/dos_fault.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_place.h"
+#include "platform/netware/volname.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,8 @@ struct FindState {
     size_t next = 0;
 };
 
-int upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
+// Names compare as the server compares them.
+int upper(char c) { return nwsim::volume_upper(static_cast<unsigned char>(c)); }
 
 // One field (name or extension): '*' matches the rest of the field, '?' one
 // character or nothing at the field's end, others themselves without case.

@@ -3,6 +3,7 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
+#include "platform/netware/volname.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -139,7 +140,7 @@ namespace {
 // Several host names may differ only in case: the smallest is taken, so that
 // every lookup picks the same one.
 void keep_match(const char* entry, const std::string& name, std::string& found) {
-    if (::strcasecmp(entry, name.c_str()) != 0) return;
+    if (!nwsim::volume_names_equal(entry, name.c_str())) return;
     if (found.empty() || found.compare(entry) > 0) found = entry;
 }
 

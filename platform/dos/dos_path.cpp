@@ -5,6 +5,7 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_place.h"
 #include "platform/dos/dos_workstation.h"
+#include "platform/netware/volname.h"
 
 #include <cctype>
 #include <vector>
@@ -16,10 +17,8 @@ DosDefaultServerHook g_default_server_hook = nullptr;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+// Names compare as the server compares them.
+std::string upper(const std::string& s) { return nwsim::volume_name_key(s); }
 
 // Splits text at either separator, dropping empty parts.
 std::vector<std::string> split_parts(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "platform/netware/connections.h"
 #include "platform/netware/names.h"
+#include "platform/netware/volname.h"
 
 namespace nwsim {
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 struct Listing {
     fs::file_time_type stamp;
     uintmax_t links = 0;
-    std::map<std::string, std::string> names;  // upper case -> as on disk
+    std::map<std::string, std::string> names;  // volume_name_key -> as on disk
 };
 
 std::map<std::string, Listing>& listings() {
@@ -43,7 +44,7 @@ Listing* current_listing(const std::string& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        listing.names[upper(entry)] = entry;
+        listing.names[volume_name_key(entry)] = entry;
     }
     listing.stamp = stamp;
     listing.links = links;
@@ -152,7 +153,7 @@ bool dir_find_nocase(const std::string& dir, const std::string& name, std::strin
     }
     Listing* listing = current_listing(dir);
     if (!listing) return false;
-    auto it = listing->names.find(upper(name));
+    auto it = listing->names.find(volume_name_key(name));
     if (it == listing->names.end()) return false;
     found = it->second;
     return true;
@@ -172,7 +173,7 @@ bool dir_make_nocase(const std::string& dir, const std::string& name, std::strin
         fs::file_time_type stamp;
         uintmax_t links = 0;
         if (dir_stamp(dir, stamp, links)) {
-            before->names[upper(name)] = name;
+            before->names[volume_name_key(name)] = name;
             before->stamp = stamp;
             before->links = links;
         }

@@ -3,6 +3,7 @@
 // volumes, and the trustees and ACL values left in the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -274,6 +275,38 @@ TEST(OrnellRuns, BareNameResolvesInTheDefaultContext) {
     EXPECT_EQ(result.exit_code, 1);
     std::string dump = net.dump();
     for (const auto& line : kJoeRootGrants) EXPECT_NE(dump.find(line), std::string::npos) << line;
+}
+
+// A home whose name holds a lower-case letter of the code page (é, 0x82)
+// is one directory on the server in any case: the mailbox maker upper-cases
+// its path (É, 0x90) and still reaches it, the grants land on it, and a
+// rerun finds the mailbox complete. Two homes that differ only so (äL and
+// ÄL) are one directory, made once.
+TEST(OrnellRuns, AHomeWithCodePageLettersIsOneDirectoryInAnyCase) {
+    NwNetwork net("tree T\norg ACME\nserver SRV1 in=ACME\nuser ADMIN.ACME\n"
+                  "workstation context=ACME user=ADMIN.ACME server=SRV1\n"
+                  "user R\x82NE.ACME home=SRV1/SYS:USERS\\R\x82NE\n"
+                  "user EL.ACME home=SRV1/SYS:USERS\\\x84L\n"
+                  "dir SRV1/SYS:USERS\\\x8EL\\KOLVA\n"
+                  "dir SRV1/SYS:USERS\\R\x90NE\\SUB\n");
+    testsupport::write_file(net.work() + "/QZXFDFLT.INI", kTemplate);
+    std::vector<std::string> users;
+    for (const auto& entry : std::filesystem::directory_iterator(net.volume("SRV1", "SYS", "USERS")))
+        users.push_back(entry.path().filename().string());
+    std::sort(users.begin(), users.end());
+    EXPECT_EQ(users, (std::vector<std::string>{"R\x82NE", "\x84L"}));
+    EXPECT_TRUE(std::filesystem::is_directory(net.volume("SRV1", "SYS", "USERS/\x84L/KOLVA")));
+
+    auto first = net.run("ornell", {"-d", "R\x82NE.ACME"});
+    EXPECT_EQ(after_banner(first.out, kBannerEnd), "\n" + made("R\x82NE.ACME", "[Root]", "[Root]")) << first.out;
+    EXPECT_EQ(first.exit_code, 1);
+    EXPECT_TRUE(std::filesystem::exists(net.volume("SRV1", "SYS", "USERS/R\x82NE/KOLVA/QZXF.INI")));
+    const std::string dump = net.dump();
+    EXPECT_NE(dump.find("KOLVA\\QZXF.INI  R\x82NE.ACME [RF]"), std::string::npos) << dump;
+    auto again = net.run("ornell", {"-d", "R\x82NE.ACME"});
+    EXPECT_NE(again.out.find("  Mailbox created and ready for use.\n"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("NWAddTrustee"), std::string::npos) << again.out;
+    EXPECT_EQ(again.exit_code, 1);
 }
 
 TEST(OrnellRuns, SecondRunKeepsTheFileAndCountsTheMailbox) {

@@ -1,0 +1,39 @@
+// Names on a volume as the server compares them (see volname.h).
+#include "platform/netware/volname.h"
+
+namespace nwsim {
+
+namespace {
+
+// Code page 437's lower-case letters above ASCII and what DOS upper-cases
+// each to.
+constexpr unsigned char kLower[] = {0x84, 0x82, 0x94, 0x81, 0x8A, 0xA4, 0x87, 0x8C, 0x86, 0x85, 0xA0, 0x91, 0x88,
+                                    0x83, 0x89, 0x8B, 0x8D, 0x93, 0x95, 0x96, 0x97, 0x98, 0xA1, 0xA2, 0xA3};
+constexpr unsigned char kUpper[] = {0x8E, 0x90, 0x99, 0x9A, 0x45, 0xA5, 0x80, 0x49, 0x8F, 0x41, 0x41, 0x92, 0x45,
+                                    0x41, 0x45, 0x49, 0x49, 0x4F, 0x4F, 0x55, 0x55, 0x59, 0x49, 0x4F, 0x55};
+static_assert(sizeof kLower == sizeof kUpper);
+
+}  // namespace
+
+unsigned char volume_upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+    if (c < 0x80) return c;
+    for (size_t i = 0; i < sizeof kLower; ++i)
+        if (kLower[i] == c) return kUpper[i];
+    return c;
+}
+
+std::string volume_name_key(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(volume_upper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool volume_names_equal(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (volume_upper(static_cast<unsigned char>(*a)) != volume_upper(static_cast<unsigned char>(*b))) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+}  // namespace nwsim
