@@ -295,8 +295,18 @@ std::string object_streams_dir(const Dn& dn) {
 
 int32_t object_load_path(const std::string& relative, ObjectRecord& out) {
     Json json;
-    if (!store_read_json(relative, json) || !json.is_object())
-        return nwhost::record_exists(store_path(relative)) ? ERR_STORE_FAILURE : ERR_NO_SUCH_ENTRY;
+    if (!store_read_json(relative, json) || !json.is_object()) {
+        if (nwhost::record_exists(store_path(relative))) return ERR_STORE_FAILURE;
+        // A container's objects without the container's record: damage, or
+        // every scan would pass them by as if they were not there.
+        std::error_code ec;
+        const std::string children = relative.substr(0, relative.size() - 5);
+        if (relative.rfind("nds/", 0) == 0 && fs::is_directory(fs::symlink_status(store_path(children), ec))) {
+            store_report_damaged(relative, "missing while the objects it holds are there");
+            return ERR_STORE_FAILURE;
+        }
+        return ERR_NO_SUCH_ENTRY;
+    }
     Dn stored;
     if (!dn_parse_full(json.value("dn", std::string()), stored)) return ERR_STORE_FAILURE;
     // A record names the object its place in the tree is for; one that
@@ -338,6 +348,9 @@ std::vector<std::string> object_child_keys(const Dn& dn) {
             keys.push_back(file.substr(0, file.size() - 5));
         else if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0)
             keys.push_back(file.substr(0, file.size() - 10));  // a record being replaced
+        else if (it->is_directory(ec))   // the listing's own type: no look of its own
+            keys.push_back(file);        // the objects of a container, whose record a load then checks
+        ec.clear();
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -87,7 +87,9 @@ bool object_save(ObjectRecord& record);
 int32_t object_load_path(const std::string& relative, ObjectRecord& out);
 // The record paths of the objects directly below, sorted by key.
 std::vector<std::string> object_child_paths(const Dn& dn);
-// The full keys (upper case) of the objects directly below, sorted.
+// The full keys (upper case) of the objects directly below, sorted: each
+// record's, and each folder's of objects below one (whose record, when it
+// is missing, object_load_path names as damage).
 std::vector<std::string> object_child_keys(const Dn& dn);
 // Number of objects directly below.
 uint32_t object_child_count(const Dn& dn);

@@ -120,6 +120,36 @@ TEST(DamagedStore, EveryProgramNamesTheRecordAndFailsWithoutAborting) {
     }
 }
 
+// A container whose record is missing while the objects it holds are there
+// hides nothing: every scan that reaches it names it and fails, rather than
+// reporting fewer objects than the records hold. The builder keeps the old
+// database; the dump shows the rest and fails.
+TEST(DamagedStore, AContainerWithoutItsRecordIsNamedByEveryScan) {
+    e2e::NwNetwork net(std::string(kNetwork) + "user ANN.SALES.ACME email=SMTP:ann@acme.example\n"
+                                               "ou NORTH.SALES.ACME\nuser BOB.NORTH.SALES.ACME\n");
+    auto sound = net.run("veskar", {"ACME", "V.DVN", "SUB"});
+    ASSERT_EQ(sound.exit_code, 0) << sound.out << sound.err;
+    const std::string database = testsupport::read_file(net.work() + "/V.DVN");
+    const std::string record = net.dir() + "/nds/ACME/SALES.json";
+    ASSERT_TRUE(std::filesystem::remove(record));
+    const std::string named = "damaged record " + record + ": missing while the objects it holds are there";
+
+    auto veskar = net.run("veskar", {"ACME", "V.DVN", "SUB"});
+    EXPECT_NE(veskar.exit_code, 0) << veskar.out;
+    EXPECT_TRUE(contains(veskar.err, named)) << veskar.err;
+    EXPECT_FALSE(contains(veskar.out, "successfully")) << veskar.out;
+    EXPECT_EQ(testsupport::read_file(net.work() + "/V.DVN"), database);
+
+    auto ornell = net.run("ornell", {"-s", "ACME", "-r"});
+    EXPECT_TRUE(contains(ornell.err, named)) << ornell.out << ornell.err;
+
+    auto dump = net.run("nwnet", {"dump"});
+    EXPECT_EQ(dump.exit_code, 1);
+    EXPECT_TRUE(contains(dump.err, named)) << dump.err;
+    EXPECT_TRUE(contains(dump.out, "Servers")) << dump.out;
+    EXPECT_TRUE(std::filesystem::is_directory(net.dir() + "/nds/ACME/SALES/NORTH"));  // left for a person
+}
+
 // A directory where a record should be is a damaged record, not a missing
 // object: the programs that need it name it as they name any damaged record.
 TEST(DamagedStore, ADirectoryWhereARecordShouldBeIsNamedAsDamaged) {
