@@ -74,6 +74,14 @@ uint16_t indexed_object(const std::string& server, uint32_t id, BinderyObject& o
     if (!store_read_json(path, record) || !record.is_object())
         return nwhost::record_exists(store_path(path)) ? NWE_FAILURE : NWE_NO_SUCH_OBJECT;
     uint32_t carried = id_value(record["id"]);
+    if (carried != id && carried != 0) {
+        // A sound record of another ID: the entry is wrong, and the records
+        // are the truth. The index is made again from them, and looked at once more.
+        if (bindery_index_remake(server)) {
+            store_report_index_mended(bindery_index_entry(server, id), "names " + path + ", which carries another ID");
+            return indexed_object(server, id, out, record);
+        }
+    }
     if (carried != id) {
         // The entry leads to an object that has an entry of its own, or the
         // record's ID was changed.
@@ -102,7 +110,12 @@ uint16_t indexed_object(const std::string& server, uint32_t id, BinderyObject& o
 bool checked_id(const std::string& server, const std::string& path, const Json& record, uint32_t& id) {
     uint32_t carried = id_value(record.value("id", Json()));
     std::string back;
-    if (carried == 0 || bindery_index_get(server, carried, back) != IndexEntry::Found || back != path) {
+    auto leads_back = [&] { return bindery_index_get(server, carried, back) == IndexEntry::Found && back == path; };
+    if (carried != 0 && !leads_back() && bindery_index_remake(server) && leads_back()) {
+        id = carried;   // its entry was wrong: made again from the records
+        return true;
+    }
+    if (carried == 0 || !leads_back()) {
         store_report_damaged(path, "\"id\" is not the ID the bindery's index has for it");
         return false;
     }

@@ -196,7 +196,14 @@ bool index_rebuild(const std::string& dir) {
     for (const auto& object : objects) {
         std::string entry = building + entry_path("", object.id);
         std::string below = object.path.substr(std::min(object.path.size(), dir.size() + 1));
-        if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, below + "\n")) return false;
+        // Two records of one ID: which one the ID is cannot be told, and an
+        // index with either would hide the other.
+        if (nwhost::record_exists(entry)) {
+            store_report_damaged(object.path, "\"id\" is another object's ID too");
+            fs::remove_all(building, ec);
+            return false;
+        }
+        if (!nwhost::write_file_atomic(entry, below + "\n")) return false;
     }
     return store_put_index(building, index);
 }
@@ -220,6 +227,15 @@ bool index_ready_in(const std::string& dir) {
 }  // namespace
 
 bool bindery_index_ready(const std::string& server) { return index_ready_in(server_dir(server)); }
+
+bool bindery_index_remake(const std::string& server) {
+    const std::string dir = server_dir(server);
+    if (!store_remade_indexes().insert(store_path(dir + "/ids")).second) return false;
+    StoreLockGuard lock;
+    if (!lock.held() || !index_rebuild(dir)) return false;
+    store_whole_indexes().insert(store_path(dir + "/ids"));
+    return true;
+}
 
 }  // namespace nwsim
 

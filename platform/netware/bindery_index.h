@@ -20,6 +20,11 @@ namespace nwsim {
 // False when it cannot be made: a record that cannot be read (named on
 // stderr) would be left out of it.
 bool bindery_index_ready(const std::string& server);
+// Makes the index of a server's bindery again from its records, under the
+// store lock, once per process and index: an entry that leads to a sound
+// record of another ID is index damage (entries swapped or copied). False
+// when it was made again already in this process or cannot be made.
+bool bindery_index_remake(const std::string& server);
 // Adds an entry (under the store lock, before the record is written).
 bool bindery_index_set(const std::string& server, uint32_t id, const std::string& record_path);
 enum class IndexEntry { Found, Missing, Damaged };

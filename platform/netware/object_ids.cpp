@@ -144,7 +144,10 @@ bool index_rebuild(const std::set<std::string>& records) {
         const Json& text = record.json.contains("id") ? record.json["id"] : Json();
         if (!text.is_string() || !store_parse_id(text.get<std::string>(), id)) continue;  // holds no ID
         std::string entry = building + "/" + id_entry(id).substr(4);
-        if (!nwhost::record_exists(entry) && !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
+        // Two records of one ID: which one the ID is cannot be told, and an
+        // index with either would hide the other.
+        if (nwhost::record_exists(entry)) store_report_damaged(relative, "\"id\" is another object's ID too");
+        if (nwhost::record_exists(entry) || !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
             fs::remove_all(building, ec);
             return false;
         }
@@ -240,11 +243,32 @@ bool store_reserve_id(uint32_t id) {
 
 void store_forget_ids() { block_next = block_limit = 0; }
 
-void store_forget_indexes() { store_whole_indexes().clear(); }
+void store_forget_indexes() {
+    store_whole_indexes().clear();
+    store_remade_indexes().clear();
+}
 
 bool id_index_set(uint32_t id, const Dn& dn) {
     return nwhost::write_file_atomic(store_path(id_entry(id)), dn_format(dn, false) + "\n");
 }
+
+namespace {
+
+// Makes the NDS index again from the records, under the store lock, once
+// per process: an entry that leads to a sound record of another ID is index
+// damage. False when it was made again already or cannot be made.
+bool index_remake() {
+    if (!store_remade_indexes().insert(store_path("ids")).second) return false;
+    StoreLockGuard lock;
+    if (!lock.held()) return false;
+    bool listed = true;
+    std::set<std::string> records = object_record_paths(listed);
+    if (!listed || !index_rebuild(records)) return false;
+    store_whole_indexes().insert(store_path("ids"));
+    return true;
+}
+
+}  // namespace
 
 int32_t id_index_find(uint32_t id, ObjectRecord& out) {
     if (!index_ready()) return ERR_STORE_FAILURE;
@@ -278,7 +302,16 @@ int32_t id_index_find(uint32_t id, ObjectRecord& out) {
     if (rc != 0) return rc;
     uint32_t carried = 0;
     const Json& carried_text = record.json.contains("id") ? record.json["id"] : Json();
-    if (!carried_text.is_string() || !store_parse_id(carried_text.get<std::string>(), carried) || carried != id) {
+    const bool carries = carried_text.is_string() && store_parse_id(carried_text.get<std::string>(), carried);
+    if (carries && carried != id) {
+        // A sound record of another ID: the entry is wrong, and the records
+        // are the truth. The index is made again from them, and looked at once more.
+        if (index_remake()) {
+            store_report_index_mended(entry, "names " + text + ", which carries another ID");
+            return id_index_find(id, out);
+        }
+    }
+    if (!carries || carried != id) {
         store_report_damaged(entry, "names " + text + ", whose record does not carry this ID");
         return ERR_STORE_FAILURE;
     }
@@ -299,6 +332,11 @@ int32_t object_id_checked(const ObjectRecord& record, uint32_t& id) {
         return ERR_STORE_FAILURE;
     }
     if (read && !text.empty() && text.back() == '\n') text.pop_back();
+    if ((!read || text != dn_format(record.dn, false)) && index_remake()) {
+        // Its entry was wrong (swapped or copied): made again from the records.
+        read = nwhost::read_record(store_path(id_entry(carried)), text);
+        if (read && !text.empty() && text.back() == '\n') text.pop_back();
+    }
     if (!read || text != dn_format(record.dn, false)) {
         store_report_damaged(object_record_path(record.dn), "\"id\" is not the ID the index has for it");
         return ERR_STORE_FAILURE;

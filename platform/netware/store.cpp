@@ -151,6 +151,14 @@ void store_report_damaged(const std::string& relative, const std::string& proble
                  shown_text(problem).c_str());
 }
 
+void store_report_index_mended(const std::string& relative, const std::string& problem) {
+    static std::set<std::string> reported;
+    std::string path = store_path(relative);
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "NWNET: damaged index entry %s: %s; the index is made again from the records\n",
+                 shown_text(path, 400).c_str(), shown_text(problem).c_str());
+}
+
 bool store_damage_named() { return !reported_damage.empty(); }
 
 void store_report_unreadable(const std::string& relative, int error) {
@@ -397,6 +405,11 @@ std::string store_id_text(uint32_t id) {
 std::set<std::string>& store_whole_indexes() {
     static std::set<std::string> whole;
     return whole;
+}
+
+std::set<std::string>& store_remade_indexes() {
+    static std::set<std::string> remade;
+    return remade;
 }
 
 bool store_put_index(const std::string& building, const std::string& index) {

@@ -39,6 +39,11 @@ bool store_read_json(const std::string& relative, Json& out);
 bool store_shape_ok(const std::string& relative, const Json& record, std::string& problem);
 // Says once per file, on stderr, that a record is damaged and what is wrong.
 void store_report_damaged(const std::string& relative, const std::string& problem);
+// Says once per entry, on stderr, that an ID index entry leads to a sound
+// record of another ID: index damage, which the caller mends by making the
+// index again from the records (the records are the truth). It is not
+// counted as damage of the network: once mended, nothing is lost.
+void store_report_index_mended(const std::string& relative, const std::string& problem);
 // Whether this process has named any store file as damaged.
 bool store_damage_named();
 // Names as damaged a store file that is there but could not be read, by
@@ -120,6 +125,9 @@ void store_forget_indexes();
 std::string store_id_text(uint32_t id);
 // The ID indexes (host paths) found to hold every record in this process.
 std::set<std::string>& store_whole_indexes();
+// The ID indexes (host paths) made again in this process because an entry
+// led to a record of another ID: each is made again so at most once.
+std::set<std::string>& store_remade_indexes();
 // Puts an index directory built beside it in the place of index, whole:
 // what stands there (a link is moved aside, never followed) goes first.
 bool store_put_index(const std::string& building, const std::string& index);

@@ -148,7 +148,6 @@ TEST_F(Vorlin, AScanCutShortLeavesTheDatabaseAsItWas) {
         {"type a group's", "record", "\"type\": 1", "\"type\": 2", ""},
         {"index entry a directory", "entry", "", "/", ""},
         {"index entry garbage", "entry", "", "zork\n", ""},
-        {"index entry JANE's record", "entry", "", "0001/JANE.json\n", ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir.file("net"));

@@ -247,3 +247,55 @@ TEST(IdIndex, AnIndexIsNotMadeWithoutARecordThatCannotBeRead) {
         }
     }
 }
+
+// Two entries swapped lead each to a sound record of another ID: that is
+// the index's damage, not the records'. It is named as such, the index is
+// made again from the records, and every program goes on whole: no scan
+// ends early and no sound record is blamed.
+TEST(IdIndex, SwappedEntriesAreMendedFromTheRecords) {
+    auto swap = [](const std::string& a, const std::string& b) {
+        const std::string text_a = testsupport::read_file(a), text_b = testsupport::read_file(b);
+        ASSERT_FALSE(text_a.empty());
+        ASSERT_FALSE(text_b.empty());
+        testsupport::write_file(a, text_b);
+        testsupport::write_file(b, text_a);
+    };
+    struct Program {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // each must be in the output
+    } programs[] = {
+        {"vorlin",
+         {"NEW.DVN"},
+         {"   User JOE, synonym joe.b\n", "   User ANN, synonym ann.l\n", "   User MARY2, synonym mary.two\n",
+          "\n3 entries with synonyms found: merge-sorting...\n"}},
+        {"tulven",
+         {"*"},
+         {"Bindery user 'JOE' = NDS user 'JOE.SALES.ACME'.\n", "Bindery user 'ANN' = NDS user 'ANN.SALES.ACME'.\n"}},
+    };
+    for (const char* index : {"bindery/SRV1/ids/0100/00/", "ids/"}) {
+        for (const Program& p : programs) {
+            if (index == std::string("ids/") && p.name == std::string("vorlin")) continue;  // reads no NDS index
+            const std::string where = std::string(index) + ", " + p.name;
+            NwNetwork net(kNetwork);
+            const std::string joe = net.dir() + "/" + index + "01000025", ann = net.dir() + "/" + index + "01000030";
+            const std::string joe_text = testsupport::read_file(joe), ann_text = testsupport::read_file(ann);
+            swap(joe, ann);
+            auto r = net.run(p.name, p.args);
+            EXPECT_EQ(r.exit_code, p.name == std::string("vorlin") ? 0 : 1) << where << "\n" << r.out << r.err;
+            for (const auto& line : p.lines) EXPECT_TRUE(contains(r.out, line)) << where << ": " << line << "\n" << r.out;
+            EXPECT_TRUE(contains(r.err, "NWNET: damaged index entry " + net.dir() + "/" + index)) << where << r.err;
+            EXPECT_FALSE(contains(r.err, "damaged record")) << where << "\n" << r.err;
+            EXPECT_EQ(testsupport::read_file(joe), joe_text) << where;
+            EXPECT_EQ(testsupport::read_file(ann), ann_text) << where;
+        }
+    }
+    // The mailbox maker grants ANN's rights to ANN's own ID.
+    NwNetwork net(kNetwork);
+    swap(net.dir() + "/ids/01000025", net.dir() + "/ids/01000030");
+    auto ornell = net.run("ornell", {"ANN.SALES.ACME"});
+    EXPECT_TRUE(contains(ornell.out, "  Mailbox created and ready for use.\n")) << ornell.out << ornell.err;
+    const std::string trustees = net.record("trustees/SRV1/SYS/USERS/ANN/KOLVA/#trustees.json");
+    EXPECT_TRUE(contains(trustees, "\"01000030\"")) << trustees;
+    EXPECT_FALSE(contains(trustees, "\"01000025\"")) << trustees;
+}

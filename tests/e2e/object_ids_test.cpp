@@ -126,15 +126,25 @@ TEST(ObjectIds, NoCounterAndNoIndexHandOutNoId) {
 // An NDS ID index entry that does not name the object carrying its ID is
 // damaged: tulven gets no NDS name for JOE, the entry is named once, and no
 // mail goes to the object it names. An entry whose object was never written
-// (its writer died) is no object, and not damage.
+// (its writer died) is no object, and not damage. One that names a sound
+// object of another ID is index damage: named, the index is made again from
+// the records, and JOE is found.
 TEST(ObjectIds, AnNdsIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
+    for (const char* entry_text : {"CN=ANN.OU=SALES.O=ACME\n", "[Root]\n"}) {
+        NwNetwork net(kIdNetwork);
+        std::string entry = net.dir() + "/ids/01000025";
+        testsupport::write_file(entry, entry_text);
+        auto r = net.run("tulven", {"JOE"});
+        EXPECT_TRUE(contains(r.out, "Bindery user 'JOE' = NDS user 'JOE.SALES.ACME'.\n")) << entry_text << r.out;
+        EXPECT_EQ(count_of(r.err, "NWNET: damaged index entry " + entry + ": "), 1u) << entry_text << r.err;
+        EXPECT_EQ(count_of(r.err, "NWNET: damaged record"), 0u) << entry_text << r.err;
+        EXPECT_EQ(testsupport::read_file(entry), "CN=JOE.OU=SALES.O=ACME\n");
+    }
     struct Case {
         const char* what;
         const char* entry;  // nullptr: a directory
         bool damaged;
     } cases[] = {
-        {"another object's name", "CN=ANN.OU=SALES.O=ACME\n", true},
-        {"the root", "[Root]\n", true},
         {"empty", "", true},
         {"a directory", nullptr, true},
         {"garbage", "zork\x1b[2J\n", true},
@@ -190,15 +200,27 @@ TEST(ObjectIds, ARecordCarryingAnotherObjectsIdIsDamaged) {
 
 // A damaged entry of the bindery's ID index is named and ends the scan: it
 // neither drops a user silently nor leads to another user's record. An
-// entry whose record was never written is passed over.
+// entry whose record was never written is passed over. One that leads to
+// another user's sound record is index damage: named, the index is made
+// again from the records, and the scan goes on whole.
 TEST(ObjectIds, ABinderyIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
+    {
+        NwNetwork net(kIdNetwork);
+        std::string entry = net.dir() + "/bindery/SRV1/ids/0100/00/01000025";
+        testsupport::write_file(entry, "0001/ANN.json\n");
+        auto r = net.run("tulven", {"*"});
+        EXPECT_EQ(count_of(r.err, "NWNET: damaged index entry " + entry + ": "), 1u) << r.err;
+        EXPECT_EQ(count_of(r.err, "NWNET: damaged record"), 0u) << r.err;
+        EXPECT_TRUE(contains(r.out, "Bindery user 'JOE' = NDS user 'JOE.SALES.ACME'.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Bindery user 'ANN'")) << r.out;
+        EXPECT_EQ(testsupport::read_file(entry), "0001/JOE.json\n");
+    }
     struct Case {
         const char* what;
         const char* entry;  // nullptr: a directory; "LOOP": a link to itself
         bool damaged;
     } cases[] = {
         {"a link to itself", "LOOP", true},
-        {"another user's record", "0001/ANN.json\n", true},
         {"empty", "", true},
         {"a directory", nullptr, true},
         {"garbage", "zork\n", true},

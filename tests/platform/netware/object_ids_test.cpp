@@ -61,8 +61,9 @@ TEST_F(ObjectIdsTest, AnIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
         int32_t rc;
     } cases[] = {
         {"CN=JOE.OU=SALES.O=ACME\n", 0},
-        {"CN=ANN.OU=SALES.O=ACME\n", ERR_STORE_FAILURE},
-        {"[Root]\n", ERR_STORE_FAILURE},
+        // A sound object of another ID: the index is made again, JOE found.
+        {"CN=ANN.OU=SALES.O=ACME\n", 0},
+        {"[Root]\n", 0},
         {"", ERR_STORE_FAILURE},
         {"JOE.SALES.ACME\n", ERR_STORE_FAILURE},
         {"OU=JOE.OU=SALES.O=ACME\n", ERR_STORE_FAILURE},
@@ -72,6 +73,7 @@ TEST_F(ObjectIdsTest, AnIndexEntryLeadsOnlyToTheObjectCarryingItsId) {
     };
     std::string entry = net_dir() + "/ids/01000025";
     for (const Case& c : cases) {
+        nwsim_client_reset();   // each case in a process of its own
         std::filesystem::remove_all(entry);
         if (c.entry) testsupport::write_file(entry, c.entry);
         else std::filesystem::create_directory(entry);
@@ -104,7 +106,13 @@ TEST_F(ObjectIdsTest, ABinderyScanEndsAtADamagedEntry) {
     std::vector<std::string> names;
     EXPECT_EQ(scan(names), NWE_NO_SUCH_OBJECT);
     EXPECT_EQ(names, (std::vector<std::string>{"SUPERVISOR", "JOE", "ZED"}));
-    for (const char* text : {"0001/ZED.json\n", "zork\n", "0001/../../x.json\n", ""}) {
+    // An entry of a sound record of another ID is mended from the records.
+    testsupport::write_file(entry, "0001/ZED.json\n");
+    names.clear();
+    EXPECT_EQ(scan(names), NWE_NO_SUCH_OBJECT);
+    EXPECT_EQ(names, (std::vector<std::string>{"SUPERVISOR", "JOE", "ZED"}));
+    EXPECT_EQ(testsupport::read_file(entry), "0001/JOE.json\n");
+    for (const char* text : {"zork\n", "0001/../../x.json\n", ""}) {
         testsupport::write_file(entry, text);
         names.clear();
         EXPECT_EQ(scan(names), NWE_FAILURE) << text;
