@@ -49,6 +49,7 @@
 /* Messages the main window posts to itself */
 #define APP_UPDATE_COMMANDS 6094   /* 0x17CE */
 #define APP_FIRST_RUN 6095         /* 0x17CF */
+#define APP_SHOW_SAVED 6096        /* 0x17D0 */
 
 /* ---- "ABOUT" ---- */
 #define IDC_ABOUT_VERSION 80

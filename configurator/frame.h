@@ -25,6 +25,7 @@ struct FrameState {
     char typeahead[FRAME_TYPEAHEAD_SIZE];
     bool minimized;           // the main window is minimized
     RECT saved_client;        // the main window's client at the last layout; right 0: none yet
+    bool show_saved_pending;  // the saved maximized or minimized state is to be put back after start-up
     // The selected rows the commands were last enabled for (compared, never
     // followed: a collapse may have freed them).
     std::vector<const ListNode*> shown_selection;

@@ -83,6 +83,12 @@ BOOL on_init(HWND dialog, FrameState& st) {
         dlg_center_in(dialog, GetDesktopWindow());
     else
         SetWindowPlacement(dialog, &app_saved_placement);
+    // The dialog manager shows the dialog normal when its queue first runs
+    // empty, undoing a saved maximized or minimized state: that restore is
+    // answered by putting the saved state back (on_size).
+    st.show_saved_pending = !st.picker && app_saved_placement.length != 0 &&
+                            (app_saved_placement.showCmd == SW_SHOWMAXIMIZED ||
+                             app_saved_placement.showCmd == SW_SHOWMINIMIZED);
     if (!st.picker) PostMessageA(dialog, APP_FIRST_RUN, 0, 0);
     return FALSE;
 }
@@ -206,6 +212,11 @@ void move_by(HWND dialog, int id, int dx, int dy, int dw, int dh) {
 
 void on_size(HWND dialog, FrameState& st, WPARAM kind) {
     if (st.picker) return;
+    if (st.show_saved_pending && kind == SIZE_RESTORED) {
+        // Restored by the dialog manager at start-up: put back once its restore is done.
+        st.show_saved_pending = false;
+        PostMessageA(dialog, APP_SHOW_SAVED, 0, 0);
+    }
     RECT now;
     GetClientRect(dialog, &now);
     if (st.minimized && kind == SIZE_RESTORED) {
@@ -245,6 +256,7 @@ void on_destroy(HWND dialog, FrameState& st) {
     st.shown_selection.clear();
     st.saved_client = RECT{};
     st.minimized = false;
+    st.show_saved_pending = false;
 }
 
 }  // namespace
@@ -272,6 +284,13 @@ extern "C" INT_PTR CALLBACK FRAME_PROC(HWND dialog, UINT message, WPARAM wparam,
     case APP_UPDATE_COMMANDS:
         if (!st.picker) frame_update_commands(dialog);
         return TRUE;
+    case APP_SHOW_SAVED:
+        if (!st.picker) SetWindowPlacement(dialog, &app_saved_placement);
+        return TRUE;
+    case WM_SYSCOMMAND:
+        // The user sizes the window from here on: a restore is theirs.
+        st.show_saved_pending = false;
+        return FALSE;
     case LSN_SETUP:
         on_setup(dialog, st, reinterpret_cast<ListSelectSetup*>(lparam));
         return TRUE;

@@ -159,3 +159,35 @@ TEST_F(BraskoSession, CasesThatDoNothingSayWhyInThePane) {
     post_command(main_window, IDM_EXIT);
     EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
 }
+
+// The saved placement, its show command included, is what the user sees
+// after start-up: a window maximized when it was left comes back maximized
+// and is saved so again on Exit.
+TEST_F(BraskoSession, AMaximizedWindowComesBackMaximized) {
+    testsupport::write_file(program_dir + "/BRASKO.INI",
+                            "[Global Settings]\r\nMessage mode=1\r\nWindow state=0 3 -1 -1 -1 -1 10 20 560 440\r\n");
+    BraskoProcess brasko(program, program_dir);
+    ASSERT_TRUE(brasko.started());
+    HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
+    ASSERT_NE(main_window, nullptr);
+    ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) && IsWindowVisible(main_window); }, kStartLimitMs));
+    // The start-up ends with the window maximized, and it stays so: the
+    // dialog manager's first show (normal) comes a moment after the window
+    // appears, so a second of it maximized throughout is what counts.
+    DWORD zoomed_since = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (!IsZoomed(main_window)) return (zoomed_since = 0) != 0;
+            if (zoomed_since == 0) zoomed_since = GetTickCount();
+            return GetTickCount() - zoomed_since >= 1000;
+        },
+        kStartLimitMs));
+
+    PostMessageA(main_window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+    const std::string settings = testsupport::read_file(program_dir + "/BRASKO.INI");
+    // Maximized, over the normal place it was given.
+    const size_t state = settings.find("Window state=0 3 ");
+    EXPECT_NE(state, std::string::npos) << settings;
+    EXPECT_NE(settings.find(" 10 20 560 ", state), std::string::npos) << settings;
+}
