@@ -91,8 +91,11 @@ std::set<std::string> object_record_paths(bool& listed) {
         std::string file = it->path().filename().string();
         if (file.size() > 10 && file.compare(file.size() - 10, 10, ".json.prev") == 0) file.resize(file.size() - 5);
         if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
-        std::string parent = it->path().parent_path().string();
-        paths.insert("nds" + parent.substr(std::min(parent.size(), root.size())) + "/" + file);
+        std::string below = it->path().parent_path().string();
+        below.erase(0, std::min(below.size(), root.size()));
+        // Windows joins the names it lists with '\'; record paths use '/' (keys hold neither).
+        std::replace(below.begin(), below.end(), '\\', '/');
+        paths.insert("nds" + below + "/" + file);
     }
     if (ec && ec != std::errc::no_such_file_or_directory) {
         store_report_damaged("nds", "cannot be listed whole (" + ec.message() + ")");
