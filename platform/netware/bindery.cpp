@@ -112,7 +112,10 @@ bool checked_id(const std::string& server, const std::string& path, const Json& 
     std::string back;
     auto leads_back = [&] { return bindery_index_get(server, carried, back) == IndexEntry::Found && back == path; };
     if (carried != 0 && !leads_back() && bindery_index_remake(server) && leads_back()) {
-        id = carried;   // its entry was wrong: made again from the records
+        // Its entry was wrong (swapped or copied): made again from the records.
+        store_report_index_mended(bindery_index_entry(server, carried),
+                                  "did not lead to " + path + ", which carries its ID");
+        id = carried;
         return true;
     }
     if (carried == 0 || !leads_back()) {

@@ -339,6 +339,8 @@ int32_t object_id_checked(const ObjectRecord& record, uint32_t& id) {
         // Its entry was wrong (swapped or copied): made again from the records.
         read = nwhost::read_record(store_path(id_entry(carried)), text);
         if (read && !text.empty() && text.back() == '\n') text.pop_back();
+        if (read && text == dn_format(record.dn, false))
+            store_report_index_mended(id_entry(carried), "did not lead to " + text + ", which carries its ID");
     }
     if (!read || text != dn_format(record.dn, false)) {
         store_report_damaged(object_record_path(record.dn), "\"id\" is not the ID the index has for it");
