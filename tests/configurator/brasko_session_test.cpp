@@ -170,7 +170,8 @@ TEST_F(BraskoSession, AMaximizedWindowComesBackMaximized) {
     ASSERT_TRUE(brasko.started());
     HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
     ASSERT_NE(main_window, nullptr);
-    ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) && IsWindowVisible(main_window); }, kStartLimitMs));
+    ASSERT_TRUE(
+        eventually([&] { return IsWindowEnabled(main_window) && IsWindowVisible(main_window); }, kStartLimitMs));
     // The start-up ends with the window maximized, and it stays so: the
     // dialog manager's first show (normal) comes a moment after the window
     // appears, so a second of it maximized throughout is what counts.

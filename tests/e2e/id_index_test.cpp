@@ -139,7 +139,8 @@ TEST(IdIndex, ABinderyIndexMissingRecordsIsMadeAgainForEachScan) {
 
             auto r = net.run(p.name, p.args);
             EXPECT_EQ(r.exit_code, p.name == std::string("vorlin") ? 0 : 1) << where << "\n" << r.out << r.err;
-            for (const auto& line : p.lines) EXPECT_TRUE(contains(r.out, line)) << where << ": " << line << "\n" << r.out;
+            for (const auto& line : p.lines)
+                EXPECT_TRUE(contains(r.out, line)) << where << ": " << line << "\n" << r.out;
             EXPECT_EQ(r.err, "") << where;
             if (p.name == std::string("tulven")) {
                 EXPECT_TRUE(testsupport::file_exists(net.volume("SRV1", "SYS", "USERS/JOE/KOLVA/0001.QZM"))) << where;
