@@ -20,9 +20,10 @@ constexpr std::int16_t TEXT_KV_NO_TRIM = 2;          // keep trailing blanks of 
 
 // Code page 437 letters paired by position: an accented small letter and its
 // capital (or the plain capital where the code page has none). 25 pairs,
-// each table ending with a zero byte.
-extern const unsigned char TEXT_CP437_LOWER[26];
-extern const unsigned char TEXT_CP437_UPPER[26];
+// each table ending with a zero byte. The same table the network's volumes
+// compare names with.
+extern const unsigned char (&TEXT_CP437_LOWER)[26];
+extern const unsigned char (&TEXT_CP437_UPPER)[26];
 
 // Reads the next token of text from start on: delimiters before it are
 // skipped; a token beginning with a double quote runs to the closing quote,

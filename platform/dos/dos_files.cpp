@@ -270,7 +270,7 @@ bool replaceable(doshost::Place& to) {
         seen = doshost::probe_path(to.host, e);
     }
     if (seen != doshost::PROBE_FOUND) return true;
-    if (e.is_dir || e.readonly || e.is_link || !doshost::is_regular_file(to.host)) {
+    if (e.readonly || e.is_link || !doshost::is_regular_file(to.host)) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return false;
     }

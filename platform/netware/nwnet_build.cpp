@@ -401,10 +401,10 @@ std::string build_bindery_object(NWDSContextHandle ctx, const std::string& serve
             return "NDS object " + nds_name + " does not exist";
         uint32_t nds_id = 0;
         if (object_id_checked(record, nds_id) != 0) return "the ID of " + nds_name + " is damaged";
-        // Every check that can refuse the line runs before the ID moves.
-        uint16_t rc = bindery_check_create(canonical, name, type, id != 0 ? id : nds_id, &record.dn);
-        if (rc == NWE_OBJECT_ALREADY_EXISTS && id != 0 && id != nds_id)
-            rc = bindery_check_create(canonical, name, type, 0, nullptr);   // the move names who holds the ID
+        // Every check that can refuse the line runs before the ID moves (the
+        // move itself checks that the ID it is given is free, naming its holder).
+        const bool moving = id != 0 && id != nds_id;
+        uint16_t rc = bindery_check_create(canonical, name, type, moving ? 0 : nds_id, &record.dn);
         if (rc != 0) return creation_refused(name, rc);
         if (id != 0 && id != nds_id) {
             // The bindery ID given wins: the NDS object takes it.

@@ -8,6 +8,13 @@
 
 namespace nwsim {
 
+// Code page 437 letters paired by position: an accented small letter and
+// what DOS upper-cases it to (its capital, or the plain capital where the
+// code page has none). 25 pairs, each table ending with a zero byte. The
+// mailbox maker's text casing uses the same table.
+extern const unsigned char CP437_LOWER[26];
+extern const unsigned char CP437_UPPER[26];
+
 // The byte upper-cased by that table (an accented letter without an upper
 // case of its own becomes its plain letter, as DOS makes it).
 unsigned char volume_upper(unsigned char c);
