@@ -169,7 +169,11 @@ void prn_job_start(int16_t port) {
 
 void prn_job_end(int16_t port) {
     if (!valid(port) || g_ports[port].state.redirect != nullptr) return;
-    bios_printer_end_job(port);
+    const uint8_t status = bios_printer_end_job(port);
+    // A job the user cancelled has had its box; one that went out whole but
+    // did not print (a printer program that failed) gets it now, to close.
+    const PrinterState& s = g_ports[port].state;
+    if ((status & PRN_STATUS_TIMEOUT) && !s.cancelled && !s.pause_cancelled) prn_error_box(port, status);
 }
 
 PrinterState* prn_set_state(PrinterState* out, int16_t port, const PrinterState* state) {

@@ -48,7 +48,9 @@ void prn_line_start(int16_t port);
 void prn_toggle_attr(int16_t code, int16_t port);
 void prn_job_start(int16_t port);
 // Ends a job on the port: the printer gets the job as one (a printer program
-// runs once per job). Output redirected to a file is left to its owner.
+// runs once per job). A job that did not print (its printer program failed)
+// shows the printer error box; a key closes it. Output redirected to a file
+// is left to its owner.
 void prn_job_end(int16_t port);
 PrinterState* prn_set_state(PrinterState* out, int16_t port, const PrinterState* state);
 void prn_error_box(int16_t port, uint8_t status);

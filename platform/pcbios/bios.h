@@ -114,6 +114,9 @@ uint8_t bios_printer_init(int port);                 // service 01h -> status
 uint8_t bios_printer_status(int port);               // service 02h
 // Ends the print job on a port: a file is closed; a program gets the end of
 // its input and is waited for, so that it has the whole job when this returns.
-void bios_printer_end_job(int port);
+// Returns the port's status at the job's end, with time-out and I/O error
+// also when the job's last bytes could not be written or its printer program
+// ended with a status other than 0 or by a signal: the job did not print.
+uint8_t bios_printer_end_job(int port);
 // Ends the jobs of every port (at exit too).
 void bios_printer_close_all();

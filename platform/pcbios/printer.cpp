@@ -1,7 +1,8 @@
 // The parallel printer ports over host files or printer programs. A port is
 // opened at the first byte of a print job and closed at the job's end, so a
-// printer program runs once per job and has the job when it ends; bytes are
-// passed on at each line or page end.
+// printer program runs once per job and has the job when it ends, and its
+// exit status says whether the job printed; bytes are passed on at each line
+// or page end.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -71,6 +72,9 @@ FILE* start_program(const std::string& command, pid_t* pid) {
     posix_spawnattr_setsigdefault(&attr, &pipe_signal);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // The program's exit status tells whether it printed; with SIGCHLD
+    // ignored (a parent may pass that on to us) the system would drop it.
+    std::signal(SIGCHLD, SIG_DFL);
     int rc = posix_spawnp(pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
@@ -132,6 +136,16 @@ bool open_port(int port) {
 
 bool valid(int port) { return port >= 0 && port < BIOS_PRINTER_PORTS; }
 
+// Waits for a printer program that has the end of its input: it printed the
+// job when it ended with status 0; another status or a signal is a failure.
+bool program_printed(pid_t program) {
+    int status = 0;
+    pid_t rc;
+    while ((rc = waitpid(program, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return rc == program && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 uint8_t bios_printer_status(int port) {
@@ -154,16 +168,14 @@ uint8_t bios_printer_print(int port, uint8_t byte) {
     return STATUS_READY;
 }
 
-void bios_printer_end_job(int port) {
-    if (!valid(port)) return;
+uint8_t bios_printer_end_job(int port) {
+    if (!valid(port)) return STATUS_OFF_LINE;
     Port& p = g_ports[port];
-    if (p.out != nullptr) std::fclose(p.out);
-    if (p.program > 0) {
-        int status = 0;
-        while (waitpid(p.program, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    uint8_t status = bios_printer_status(port);
+    if (p.out != nullptr && std::fclose(p.out) != 0) status = STATUS_FAILED;
+    if (p.program > 0 && !program_printed(p.program)) status = STATUS_FAILED;
     p = Port{};  // a failed setting is tried again by the next job
+    return status;
 }
 
 void bios_printer_close_all() {

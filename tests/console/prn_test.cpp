@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "tests/support/test_support.h"
 #include "console/prn.h"
 #include "tests/console/controls_fixture.h"
@@ -167,6 +169,47 @@ TEST_F(Prn, PortWithAPrinterFileReceivesTheBytes) {
     bios_printer_close_all();
     unsetenv("NWLPT3");
     EXPECT_EQ(testsupport::read_file(file), "hi\r\n");
+}
+
+// A job that went out whole to a printer program that then failed did not
+// print: its end shows the printer error box, which a key closes. A program
+// that ends with 0 printed: no box. A job cancelled in the box gets no more.
+TEST_F(Prn, AFailedPrinterProgramShowsTheErrorBoxAtTheJobsEnd) {
+    testsupport::TempDir dir;
+    const std::string script = dir.file("printer.sh");
+    testsupport::write_file(script, "#!/bin/sh\ncat > /dev/null\nexit \"$1\"\n");
+    chmod(script.c_str(), 0755);
+    auto job = [&](const std::string& setting) {
+        setenv("NWLPT2", setting.c_str(), 1);
+        prn_job_start(1);
+        prn_out(1, 'a');
+        prn_out(1, '\n');
+    };
+    job("|" + script + " 0");
+    prn_job_end(1);  // no keys queued: a box would wait for one and throw
+    EXPECT_EQ(find_row(" Printer error "), -1);
+
+    job("|" + script + " 1");
+    EXPECT_THROW(prn_job_end(1), BiosKeysDry);
+    EXPECT_GE(find_row(" Printer error "), 0);
+    EXPECT_GE(find_row("The printer on LPT2: is"), 0);
+    win_close_all();
+
+    job("|" + script + " 1");
+    bios_headless_push_idle(1);
+    push_key('x');
+    prn_job_end(1);
+    EXPECT_EQ(bios_headless_queued(), 0u);
+    EXPECT_EQ(find_row(" Printer error "), -1);
+
+    // A program that cannot start: the box at the first byte, Esc cancels, and that is all.
+    bios_headless_push_idle(1);
+    push_key(KEY_ESC);
+    job("|" + dir.file("no-such-program"));
+    EXPECT_EQ(prn_is_cancelled(1), 1);
+    prn_job_end(1);
+    EXPECT_EQ(find_row(" Printer error "), -1);
+    unsetenv("NWLPT2");
 }
 
 TEST_F(Prn, MotionCommandsAndInvalidPorts) {

@@ -377,4 +377,63 @@ TEST(Lvxview, APrinterThatCannotTakeTheJobShowsTheErrorAndEscCancels) {
     }
 }
 
+// A printer program that takes the whole job and then fails (a status
+// other than 0, or a signal) did not print: the printer error box shows when
+// the job ends, Esc closes it and the viewer goes on. One that ends with 0
+// printed: no box.
+TEST(Lvxview, APrinterProgramThatFailsShowsTheErrorWhenTheJobEnds) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* end;  // the program's exit status, or "signal" (SIGKILL)
+        bool printed;
+    };
+    const std::string plain = "   " "   \n\nRun the installer.\r\n   Then restart the server.\r\n   \r\n   \f";
+    for (const Case& c : {Case{"1", false}, Case{"signal", false}, Case{"0", true}}) {
+        SCOPED_TRACE(c.end);
+        LvxviewRun lvx;
+        TmuxSession& tmux = lvx.tmux;
+        const std::string script = lvx.dir.file("printer.sh");
+        testsupport::write_file(script, "#!/bin/sh\ncat > \"$1/job\"\n"
+                                        "if [ \"$2\" = signal ]; then kill -KILL $$; fi\nexit \"$2\"\n");
+        chmod(script.c_str(), 0755);
+        ASSERT_TRUE(lvx.start("NWLPT1='|" + script + " " + lvx.dir.path() + " " + c.end + "'"));
+        ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
+        tmux.send("p");
+        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
+        tmux.send("Enter");
+        tmux.send("Enter");
+        const std::string job = lvx.dir.file("job");
+        testsupport::wait_until([&] { return read_file(job) == plain; }, TMUX_WAIT_LIMIT);
+        EXPECT_EQ(read_file(job), plain);
+        if (!c.printed) {
+            ASSERT_TRUE(tmux.wait_for("Printer error")) << tmux.capture();
+            EXPECT_TRUE(tmux.wait_for("The printer on LPT1: is")) << tmux.capture();
+            tmux.send("Escape");
+            EXPECT_TRUE(testsupport::wait_until(
+                [&] { return joined(tmux.capture()).find("Printer error") == std::string::npos; }, TMUX_WAIT_LIMIT))
+                << tmux.capture();
+        }
+        // The viewer goes on: the options menu opens. Had a box come up, it
+        // would have taken or dropped this key, and the menu would not show.
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return joined(tmux.capture()).find("Print entry") == std::string::npos; }, TMUX_WAIT_LIMIT))
+            << tmux.capture();
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
+        EXPECT_EQ(joined(tmux.capture()).find("Printer error"), std::string::npos) << tmux.capture();
+        tmux.send("Escape");
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return joined(tmux.capture()).find("Print entry") == std::string::npos; }, TMUX_WAIT_LIMIT))
+            << tmux.capture();
+        tmux.send("Escape");
+        tmux.send("Escape");
+        ASSERT_TRUE(lvx.ended()) << tmux.capture();
+        EXPECT_EQ(lvx.status(), "0\n");
+    }
+}
+
 }  // namespace

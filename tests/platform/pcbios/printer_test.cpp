@@ -166,4 +166,69 @@ TEST_F(Printer, UnreadFifoIsOffLineAndReadOnlyFileFails) {
     EXPECT_EQ(testsupport::read_file(kept), "kept");
 }
 
+// A printer program that ends as its second argument says: a status, or
+// "signal" (killed by SIGKILL). With "read" first it reads the job to
+// DIR/job; with "unread" it leaves the job in its pipe and waits for the
+// file DIR/gate, so that it runs while the job is written.
+std::string ending_program(const TempDir& dir, const std::string& input, const std::string& end) {
+    const std::string script = dir.file("ending.sh");
+    testsupport::write_file(script,
+                            "#!/bin/sh\n"
+                            "if [ \"$1\" = read ]; then cat > \"$3/job\";\n"
+                            "else while [ ! -e \"$3/gate\" ]; do sleep 0.01; done; fi\n"
+                            "if [ \"$2\" = signal ]; then kill -KILL $$; fi\n"
+                            "exit \"$2\"\n");
+    chmod(script.c_str(), 0755);
+    return "|" + script + " " + input + " " + end + " " + dir.path();
+}
+
+// A job whose printer program ends with a status other than 0, or by a
+// signal, did not print: the end of the job says so with time-out and I/O
+// error; one whose program ends with 0 printed. The job's bytes are written
+// without a failure either way, also when the program reads none of them.
+TEST_F(Printer, EndOfAJobTellsWhetherItsProgramPrinted) {
+    struct Case {
+        const char* input;
+        const char* end;
+        bool sigchld_ignored;  // a parent may start us so
+        bool printed;
+    };
+    const Case cases[] = {
+        {"read", "0", false, true},   {"read", "1", false, false},   {"read", "signal", false, false},
+        {"unread", "0", false, true}, {"unread", "1", false, false}, {"unread", "signal", false, false},
+        {"read", "0", true, true},    {"read", "3", true, false},
+    };
+    const uint8_t ready = BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED;
+    const uint8_t failed = BIOS_PRN_NOT_BUSY | BIOS_PRN_IO_ERROR | BIOS_PRN_TIMEOUT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.end + (c.sigchld_ignored ? " SIGCHLD ignored" : ""));
+        TempDir job_dir;
+        setenv("NWLPT1", ending_program(job_dir, c.input, c.end).c_str(), 1);
+        if (c.sigchld_ignored) std::signal(SIGCHLD, SIG_IGN);
+        EXPECT_EQ(print(0, "line one\nline two\n\f"), ready);
+        testsupport::write_file(job_dir.file("gate"), "");
+        EXPECT_EQ(bios_printer_end_job(0), c.printed ? ready : failed);
+        std::signal(SIGCHLD, SIG_DFL);
+        if (std::string(c.input) == "read") {
+            EXPECT_EQ(testsupport::read_file(job_dir.file("job")), "line one\nline two\n\f");
+        }
+        // The next job starts afresh.
+        EXPECT_EQ(bios_printer_status(0), ready);
+    }
+}
+
+// Bytes still waiting at the job's end that cannot be written: the job did not print.
+TEST_F(Printer, LastBytesThatCannotBeWrittenFailTheJob) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    setenv("NWLPT1", "/dev/full", 1);
+    EXPECT_EQ(print(0, "no line end"), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    EXPECT_EQ(bios_printer_end_job(0), BIOS_PRN_NOT_BUSY | BIOS_PRN_IO_ERROR | BIOS_PRN_TIMEOUT);
+    std::string path = dir.file("lpt1.txt");
+    setenv("NWLPT1", path.c_str(), 1);
+    print(0, "no line end");
+    EXPECT_EQ(bios_printer_end_job(0), BIOS_PRN_NOT_BUSY | BIOS_PRN_SELECTED);
+    unsetenv("NWLPT1");
+    EXPECT_EQ(bios_printer_end_job(0) & BIOS_PRN_TIMEOUT, BIOS_PRN_TIMEOUT);  // no printer: off line
+}
+
 }  // namespace
