@@ -190,8 +190,7 @@ bool index_rebuild(const std::string& dir) {
     if (!complete) return false;
     // Built beside and put in place whole, so that a build cut short leaves no half index.
     std::string building = index + ".new";
-    std::error_code ec;
-    fs::remove_all(building, ec);
+    nwhost::remove_tree(building);
     if (!nwhost::make_dirs(building)) return false;
     for (const auto& object : objects) {
         std::string entry = building + entry_path("", object.id);
@@ -200,7 +199,7 @@ bool index_rebuild(const std::string& dir) {
         // index with either would hide the other.
         if (nwhost::record_exists(entry)) {
             store_report_damaged(object.path, "\"id\" is another object's ID too");
-            fs::remove_all(building, ec);
+            nwhost::remove_tree(building);
             return false;
         }
         if (!nwhost::write_file_atomic(entry, below + "\n")) return false;

@@ -67,4 +67,6 @@ void clear_dead_temps(const std::string& dir) {
 
 void mark_temps_cleared(const std::string& dir) { cleared_dirs().insert(dir); }
 
+void forget_temps_cleared() { cleared_dirs().clear(); }
+
 }  // namespace nwhost

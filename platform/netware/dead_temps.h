@@ -19,5 +19,7 @@ long temp_writer_pid(const std::string& name);
 void clear_dead_temps(const std::string& dir);
 // Notes that dir holds no leftovers (this process has just made it).
 void mark_temps_cleared(const std::string& dir);
+// Forgets which directories were cleared (changes were undone: some may be gone).
+void forget_temps_cleared();
 
 }  // namespace nwhost

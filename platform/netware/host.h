@@ -55,6 +55,31 @@ std::string kept_record_path(const std::string& path);
 
 // Creates a directory and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);
+// Removes a directory with all it holds, or a file; true when nothing
+// stands there afterwards. A link is removed, never followed.
+bool remove_tree(const std::string& path);
+
+// The journal of one change to the store made of many writes (a line of a
+// fixture), so that the change is kept or undone whole. While it is open,
+// every change the calls of this file make to files and directories is
+// recorded as it is made, with what it replaces: a file written, replaced,
+// renamed over or removed keeps its old bytes (or that none stood there), a
+// directory made is noted, a tree removed is only moved aside. A change
+// whose old content cannot be kept (something else than a regular file
+// stands there, or one over kMaxRecordBytes) is refused. Closed, nothing is
+// recorded and no call costs more than it does without a journal; programs
+// other than nwnet never open one. One journal at a time, in one thread.
+void journal_begin();
+// Keeps the changes: the trees moved aside are removed, the records dropped.
+void journal_commit();
+// Undoes the changes in reverse order, so that the files and directories are
+// as they were when the journal was begun (names, kinds and bytes): files
+// are put back whole by the same atomic replacement, what was made is
+// removed, a directory only when it is empty again. False when something
+// could not be put back; the rest is undone all the same.
+bool journal_roll_back();
+// Notes a directory just made by other means than make_dirs.
+void journal_dir_made(const std::string& path);
 
 // Exclusive lock on a lock file, held from construction to destruction.
 // Blocks until the lock is free. Locks nest within one process.

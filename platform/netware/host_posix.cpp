@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -112,8 +113,8 @@ bool read_whole(const std::string& path, std::string& out) {
 // writer came) and keeps it only when it is a regular file; errno EISDIR
 // or ENODEV when it is not. A regular file reads the same without
 // O_NONBLOCK, so the flag is taken off again for handles given out.
-int open_regular(const std::string& path, struct stat& info) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int open_regular(const std::string& path, struct stat& info, int flags = 0) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0) {
         if (errno == ENXIO) errno = ENODEV;  // a socket (or a device without a driver) will not open
         return -1;
@@ -132,9 +133,9 @@ int open_regular(const std::string& path, struct stat& info) {
 // Reads a whole store file of at most kMaxRecordBytes. Records are replaced
 // whole, never grown in place, so a read that comes back short ends the
 // file; one that grew past the bound while read is refused all the same.
-bool read_bounded(const std::string& path, std::string& out) {
+bool read_bounded(const std::string& path, std::string& out, int flags = 0) {
     struct stat info;
-    int fd = open_regular(path, info);
+    int fd = open_regular(path, info, flags);
     if (fd < 0) return false;
     int error = 0;
     out.clear();
@@ -172,19 +173,24 @@ bool read_file(const std::string& path, std::string& out) { return read_whole(pa
 bool make_dirs(const std::string& path) {
     // The directory itself first: most often only it is missing, and its
     // parents are made only when the kernel says one is (ENOENT).
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
-    if (errno == ENOENT) {
+    bool made = ::mkdir(path.c_str(), 0777) == 0;
+    if (!made && errno == ENOENT) {
         size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos && slash > 0 && make_dirs(path.substr(0, slash)) &&
-            ::mkdir(path.c_str(), 0777) == 0)
-            return true;
+        made = slash != std::string::npos && slash > 0 && make_dirs(path.substr(0, slash)) &&
+               ::mkdir(path.c_str(), 0777) == 0;
+    }
+    if (made) {
+        journal_dir_made(path);
+        return true;
     }
     // Made meanwhile by another program, or something else in its place.
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool write_file_atomic(const std::string& path, const std::string& bytes) {
+namespace {
+
+bool replace_whole(const std::string& path, const std::string& bytes) {
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
     std::string temp = path + ".tmp" + std::to_string(process_id());
@@ -255,6 +261,16 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+}  // namespace
+
+bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    if (!journal_recording()) return replace_whole(path, bytes);
+    OldContent old;
+    if (!journal_capture(path, true, old) || !replace_whole(path, bytes)) return false;
+    journal_wrote(path, std::move(old));
+    return true;
+}
+
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
 bool file_stamp(const std::string& path, FileStamp& out) {
@@ -268,6 +284,8 @@ bool file_stamp(const std::string& path, FileStamp& out) {
 }
 
 bool read_record_file(const std::string& path, std::string& out) { return read_bounded(path, out); }
+
+bool read_file_here(const std::string& path, std::string& out) { return read_bounded(path, out, O_NOFOLLOW); }
 
 bool anything_at(const std::string& path) {
     struct stat info;
@@ -320,7 +338,11 @@ int open_file(const std::string& path, bool write) {
         struct stat info;
         return open_regular(path, info);
     }
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    OldContent old;
+    if (journal_recording() && !journal_capture(path, false, old)) return -1;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0 && journal_recording()) journal_wrote(path, std::move(old));
+    return fd;
 }
 
 int64_t read_handle(int handle, void* buffer, uint32_t count) {
@@ -337,9 +359,21 @@ int64_t write_handle(int handle, const void* buffer, uint32_t count) {
 
 int close_handle(int handle) { return ::close(handle); }
 
-bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool rename_file(const std::string& from, const std::string& to) {
+    if (!journal_recording()) return ::rename(from.c_str(), to.c_str()) == 0;
+    OldContent old;
+    if (!journal_capture(to, false, old) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+    journal_renamed(from, to, std::move(old));
+    return true;
+}
 
-bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool remove_file(const std::string& path) {
+    if (!journal_recording()) return ::unlink(path.c_str()) == 0;
+    OldContent old;
+    if (!journal_capture(path, false, old) || ::unlink(path.c_str()) != 0) return false;
+    journal_wrote(path, std::move(old));
+    return true;
+}
 
 long process_id() {
     watch_forks();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace nwhost {
 
@@ -106,9 +107,14 @@ bool read_file(const std::string& path, std::string& out) {
 }
 
 bool make_dirs(const std::string& path) {
+    // Parent by parent, so that each directory made is noted in an open journal.
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    const std::filesystem::path dir(path);
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    const std::filesystem::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir && !make_dirs(parent.string())) return false;
+    if (std::filesystem::create_directory(dir, ec)) journal_dir_made(path);
+    return std::filesystem::is_directory(dir, ec);
 }
 
 namespace {
@@ -119,7 +125,9 @@ HANDLE create_temp(const std::string& temp) {
 
 }  // namespace
 
-bool write_file_atomic(const std::string& path, const std::string& bytes) {
+namespace {
+
+bool replace_whole(const std::string& path, const std::string& bytes) {
     std::filesystem::path target(path);
     if (target.has_parent_path()) clear_dead_temps(target.parent_path().string());
     // A directory in a record's place is a damaged record, left for a person to mend.
@@ -157,6 +165,16 @@ bool write_file_atomic(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+}  // namespace
+
+bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    if (!journal_recording()) return replace_whole(path, bytes);
+    OldContent old;
+    if (!journal_capture(path, true, old) || !replace_whole(path, bytes)) return false;
+    journal_wrote(path, std::move(old));
+    return true;
+}
+
 std::string kept_record_path(const std::string& path) { return path + ".prev"; }
 
 bool read_record_file(const std::string& path, std::string& out) {
@@ -172,6 +190,9 @@ bool read_record_file(const std::string& path, std::string& out) {
     errno = error;
     return ok;
 }
+
+// The store's files under Wine are the host's; a link there reads as its target.
+bool read_file_here(const std::string& path, std::string& out) { return read_record_file(path, out); }
 
 bool file_stamp(const std::string& path, FileStamp& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -225,10 +246,13 @@ StoreLock::~StoreLock() {
 }
 
 int open_file(const std::string& path, bool write) {
+    OldContent old;
+    if (write && journal_recording() && !journal_capture(path, false, old)) return -1;
     HANDLE file = write ? CreateFileA(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)
                         : open_regular(path);
     if (file == INVALID_HANDLE_VALUE) return -1;
+    if (write && journal_recording()) journal_wrote(path, std::move(old));
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
     if (fd < 0) CloseHandle(file);
     return fd;
@@ -253,10 +277,21 @@ int64_t write_handle(int handle, const void* buffer, uint32_t count) {
 int close_handle(int handle) { return _close(handle); }
 
 bool rename_file(const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!journal_recording()) return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    OldContent old;
+    if (!journal_capture(to, false, old) || !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return false;
+    journal_renamed(from, to, std::move(old));
+    return true;
 }
 
-bool remove_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool remove_file(const std::string& path) {
+    if (!journal_recording()) return DeleteFileA(path.c_str()) != 0;
+    OldContent old;
+    if (!journal_capture(path, false, old) || !DeleteFileA(path.c_str())) return false;
+    journal_wrote(path, std::move(old));
+    return true;
+}
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 

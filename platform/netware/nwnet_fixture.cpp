@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/netware/host.h"
 #include "platform/netware/names.h"
 #include "platform/netware/nwnet_build.h"
 #include "platform/netware/store.h"
@@ -382,6 +383,44 @@ private:
     NWDSContextHandle ctx_ = 0;
 };
 
+// One line's changes to the store, kept whole or undone whole: every write
+// the line makes is journaled (host.h), and a line that is refused (or cut
+// short by an exception) is undone before its refusal is reported.
+class LineJournal {
+public:
+    LineJournal() : making_before_(nwsim::store_making()) { nwhost::journal_begin(); }
+    ~LineJournal() {
+        if (!settled_) undo();
+    }
+    LineJournal(const LineJournal&) = delete;
+    LineJournal& operator=(const LineJournal&) = delete;
+
+    void keep() {
+        nwhost::journal_commit();
+        settled_ = true;
+    }
+    // False when something could not be put back.
+    bool undo() {
+        settled_ = true;
+        const bool whole = nwhost::journal_roll_back();
+        nwsim::store_forget_memory();
+        if (!making_before_) nwsim::store_cancel_making();
+        return whole;
+    }
+
+private:
+    bool making_before_;
+    bool settled_ = false;
+};
+
+std::string run_line(Runner& runner, const std::vector<std::string>& words, bool first) {
+    LineJournal journal;
+    std::string error = runner.run(words, first);
+    if (error.empty()) journal.keep();
+    else if (!journal.undo()) error += " (and what the line wrote could not all be undone)";
+    return error;
+}
+
 }  // namespace
 
 std::string fixture_apply(const std::string& text, const std::string& source, bool finish) {
@@ -397,7 +436,7 @@ std::string fixture_apply(const std::string& text, const std::string& source, bo
         if (start == std::string::npos || line[start] == '#') continue;
         std::string error;
         if (!split_words(line, words)) error = "unbalanced quotes";
-        else error = runner.run(words, first);
+        else error = run_line(runner, words, first);
         first = false;
         if (!error.empty()) return source + ":" + std::to_string(number) + ": " + error;
     }

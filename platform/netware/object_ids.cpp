@@ -131,8 +131,7 @@ bool index_whole(const std::set<std::string>& records) {
 // be read: an index without that object would drop its ID for good.
 bool index_rebuild(const std::set<std::string>& records) {
     std::string index = store_path("ids"), building = index + ".new";
-    std::error_code ec;
-    fs::remove_all(building, ec);
+    nwhost::remove_tree(building);
     if (!nwhost::make_dirs(building)) return false;
     for (const auto& relative : records) {
         ObjectRecord record;
@@ -140,7 +139,7 @@ bool index_rebuild(const std::set<std::string>& records) {
         if (rc == ERR_NO_SUCH_ENTRY) continue;
         if (rc != 0) {
             store_report_damaged(relative, "\"dn\" is not the full name of an object");  // said once, if not yet
-            fs::remove_all(building, ec);
+            nwhost::remove_tree(building);
             return false;
         }
         uint32_t id = 0;
@@ -151,7 +150,7 @@ bool index_rebuild(const std::set<std::string>& records) {
         // index with either would hide the other.
         if (nwhost::record_exists(entry)) store_report_damaged(relative, "\"id\" is another object's ID too");
         if (nwhost::record_exists(entry) || !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
-            fs::remove_all(building, ec);
+            nwhost::remove_tree(building);
             return false;
         }
     }

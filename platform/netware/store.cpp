@@ -11,8 +11,10 @@
 #include <map>
 #include <set>
 
+#include "platform/netware/connections.h"
 #include "platform/netware/nwclient.h"
 #include "platform/netware/shown_text.h"
+#include "platform/netware/volpath.h"
 
 namespace nwsim {
 
@@ -40,6 +42,10 @@ void store_begin_making(const Json& network) {
     making_record = network;
     making = true;
 }
+
+bool store_making() { return making; }
+
+void store_cancel_making() { making = false; }
 
 bool store_finish_making() {
     if (!making) return true;
@@ -229,10 +235,25 @@ struct CachedRecord {
     Json json;
 };
 
+std::map<std::string, CachedRecord>& cached_records() {
+    static std::map<std::string, CachedRecord> cache;
+    return cache;
+}
+
 }  // namespace
 
+void store_forget_cached() { cached_records().clear(); }
+
+void store_forget_memory() {
+    store_forget_ids();
+    store_forget_indexes();
+    store_forget_cached();
+    dir_listings_forget();
+    connections_reset();
+}
+
 bool store_read_json_cached(const std::string& relative, Json& out) {
-    static std::map<std::string, CachedRecord> cache;
+    std::map<std::string, CachedRecord>& cache = cached_records();
     std::string path = store_path(relative);
     nwhost::FileStamp before;
     if (!nwhost::file_stamp(path, before)) {
@@ -414,15 +435,11 @@ std::set<std::string>& store_remade_indexes() {
 
 bool store_put_index(const std::string& building, const std::string& index) {
     std::string old = index + ".old";
+    nwhost::remove_tree(old);
     std::error_code ec;
-    fs::remove_all(old, ec);
-    if (fs::exists(fs::symlink_status(index, ec))) {
-        fs::rename(index, old, ec);
-        if (ec) return false;
-    }
-    fs::rename(building, index, ec);
-    if (ec) return false;
-    fs::remove_all(old, ec);
+    if (fs::exists(fs::symlink_status(index, ec)) && !nwhost::rename_file(index, old)) return false;
+    if (!nwhost::rename_file(building, index)) return false;
+    nwhost::remove_tree(old);
     return true;
 }
 

@@ -28,6 +28,10 @@ bool store_present();
 // was being made or the record is written.
 void store_begin_making(const Json& network);
 bool store_finish_making();
+// Whether this process is making the network; a making whose beginning was
+// undone (journal_roll_back) is cancelled, and the network is then absent.
+bool store_making();
+void store_cancel_making();
 // Full host path of a path relative to the network directory.
 std::string store_path(const std::string& relative);
 // Reads a record. A record that is not JSON, or whose fields do not have
@@ -57,6 +61,14 @@ bool store_write_json(const std::string& relative, const Json& value);
 // records): the parsed record is kept and used again while the file's stamp
 // is unchanged, so a change by any program is still seen.
 bool store_read_json_cached(const std::string& relative, Json& out);
+// Drops the records kept by store_read_json_cached.
+void store_forget_cached();
+// Drops all this process keeps in memory about the store (once changes to
+// it were undone), so that what follows sees the store as it is: the block
+// of IDs held, which ID indexes were found whole or made again, the records
+// kept by store_read_json_cached, the volumes' directory listings and the
+// connections (the default server's is taken again from the workstation).
+void store_forget_memory();
 
 // The store lock, held from re-reading a record to writing it back.
 class StoreLockGuard {

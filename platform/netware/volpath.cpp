@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/names.h"
 #include "platform/netware/volname.h"
 
@@ -159,6 +160,8 @@ bool dir_find_nocase(const std::string& dir, const std::string& name, std::strin
     return true;
 }
 
+void dir_listings_forget() { listings().clear(); }
+
 bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found) {
     if (dir_find_nocase(dir, name, found)) {
         std::error_code ec;
@@ -166,7 +169,8 @@ bool dir_make_nocase(const std::string& dir, const std::string& name, std::strin
     }
     Listing* before = current_listing(dir);
     std::error_code ec;
-    if (!fs::create_directory(dir + "/" + name, ec) && ec) return false;
+    if (fs::create_directory(dir + "/" + name, ec)) nwhost::journal_dir_made(dir + "/" + name);
+    else if (ec) return false;
     found = name;
     // Our own change: keep the listing, with the new entry and the new stamp.
     if (before) {

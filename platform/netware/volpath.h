@@ -24,6 +24,8 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
 // changes (its modification time or link count), so that making many
 // entries in one large directory does not list it each time.
 bool dir_find_nocase(const std::string& dir, const std::string& name, std::string& found);
+// Drops the cached listings (changes to the volumes were undone).
+void dir_listings_forget();
 // Creates directory dir/name (name as given) unless an entry of that name
 // in any case exists; found receives the entry's name. False on failure, and
 // when the entry is no directory or a symbolic link.

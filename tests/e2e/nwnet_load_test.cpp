@@ -1,9 +1,11 @@
 // nwnet load on a network that exists: a line is applied whole or not at
-// all, and a server whose record is missing or damaged while its bindery or
-// volumes are there is damage that fails every load before it writes.
+// all, whichever step refuses it, and a server whose record is missing or
+// damaged while its bindery or volumes are there is damage that fails every
+// load before it writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,23 @@ testsupport::RunResult load(const e2e::NwNetwork& net, const std::string& line) 
     const std::string file = net.work() + "/line.txt";
     testsupport::write_file(file, line + "\n");
     return net.run("nwnet", {"load", file}, {}, std::chrono::seconds(60));
+}
+
+// Every name under dir with its kind and, for a file, its bytes (a link: its
+// target), links not followed: what a change leaves, whatever files it
+// replaced with equal ones.
+std::map<std::string, std::string> store_contents(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        std::string& entry = out[fs::relative(it->path(), dir).generic_string()];
+        if (fs::is_symlink(status)) entry = "link " + fs::read_symlink(it->path(), ec).string();
+        else if (fs::is_directory(status)) entry = "directory";
+        else if (fs::is_regular_file(status)) entry = "file\n" + testsupport::read_file(it->path().string());
+        else entry = "other";
+    }
+    return out;
 }
 
 }  // namespace
@@ -120,5 +139,57 @@ TEST(NwnetLoad, AServerWithoutASoundRecordFailsEveryLoadBeforeItWrites) {
             EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + path + ": " + d.problem)) << r.err;
             EXPECT_EQ(e2e::store_snapshot(net.dir()), before);
         }
+    }
+}
+
+// A line refused by a step after an earlier step of the same line wrote is
+// undone whole: the store is as it was (names, kinds, bytes), every command
+// still works, and the mended line then loads.
+TEST(NwnetLoad, ALineRefusedAfterItWroteIsUndoneWhole) {
+    const std::string a(55, 'A'), b(55, 'B'), c(55, 'C'), d(55, 'D');
+    const std::string deepest = d + "." + c + "." + b + "." + a + ".ACME";
+    const std::string nested_ous = "ou " + a + ".ACME\nou " + b + "." + a + ".ACME\nou " + c + "." + b + "." + a +
+                                   ".ACME\nou " + deepest;
+    struct Case {
+        std::string setup;    // loaded first, from a file of its own ("" for none)
+        std::string line;     // refused
+        std::string message;  // what the refusal says
+        std::string mended;   // loads fine afterwards
+    };
+    const Case cases[] = {
+        {"", "user NEWF.SALES.ACME home=SRV1/SYS:USERS\\NEWF\\..\\..\\..\\X", "a path may not leave its volume",
+         "user NEWF.SALES.ACME home=SRV1/SYS:USERS\\NEWF"},
+        {"file SRV1/SYS:USERS\\JOE\\QX x", "user NEWU.SALES.ACME home=SRV1/SYS:USERS\\JOE\\QX\\NEWU",
+         "cannot create SRV1/SYS:USERS\\JOE\\QX\\NEWU", "user NEWU.SALES.ACME home=SRV1/SYS:USERS\\JOE\\NEWU"},
+        {"file SRV1/SYS:MAIL\\7001 x", "bindery SRV1 user NEWC id=7001 maildir", "cannot create SRV1/SYS:MAIL\\7001",
+         "bindery SRV1 user NEWC id=7002 maildir"},
+        {"file SRV1/SYS:MAIL\\7001 x", "bindery SRV1 user NEWC id=7001 nds=CARL.ENG.ACME maildir",
+         "cannot create SRV1/SYS:MAIL\\7001", "bindery SRV1 user NEWC id=7002 nds=CARL.ENG.ACME maildir"},
+        {"", "file SRV1/SYS:NEWDIR\\" + std::string(300, 'N') + " x", "cannot write",
+         "file SRV1/SYS:NEWDIR\\" + std::string(8, 'N') + " x"},
+        {nested_ous, "server SSS in=" + deepest + " volumes=LONGVOLUMENAMEX", "NWDSAddObject failed (-314",
+         "server SSS in=" + deepest + " volumes=DATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        e2e::NwNetwork net("");
+        ASSERT_EQ(net.run("nwnet", {"demo"}).exit_code, 0);
+        if (!c.setup.empty()) {
+            ASSERT_EQ(load(net, c.setup).exit_code, 0);
+        }
+        const auto before = store_contents(net.dir());
+        auto r = load(net, c.line);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(store_contents(net.dir()), before);
+        // Every command still works on the network the refusal left.
+        auto dumped = net.run("nwnet", {"dump"});
+        EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
+        EXPECT_EQ(dumped.err, "");
+        auto links = net.run("nwnet", {"wine-links", net.work() + "/prefix"});
+        EXPECT_EQ(links.exit_code, 0) << links.err;
+        r = load(net, c.mended);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(net.run("nwnet", {"dump"}).exit_code, 0);
     }
 }
