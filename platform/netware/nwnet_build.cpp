@@ -491,6 +491,10 @@ std::string build_bindery_set(const std::string& server, uint16_t type, const st
 
 std::string build_bindery_member(const std::string& server, uint16_t type, const std::string& name,
                                  const std::string& property, uint16_t member_type, const std::string& member) {
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
+    if (bindery_set_size(server_canonical(server), name, type, property) >= kSetMembersMax)
+        return too_long("the set " + upper(property), kSetMembersMax, "members (255 segments of 32 IDs)");
     uint16_t rc = bindery_add_member(server_canonical(server), name, type, property, member, member_type);
     return rc == 0 ? "" : code_text("adding the member", rc);
 }

@@ -67,6 +67,8 @@ std::string build_mail_options(const std::string& user, const std::string& synon
 constexpr size_t kSynonymMax = 59;
 // The most bytes a bindery property value holds: 255 segments of 128.
 constexpr size_t kPropertyValueMax = 255 * NW_SEGMENT_SIZE;
+// The most members a set property holds: 255 segments of 32 IDs.
+constexpr size_t kSetMembersMax = 255 * NW_SEGMENT_SIZE / 4;
 // The refusal of a value longer than its place holds: "KEY: at most N UNITS".
 std::string too_long(const std::string& key, size_t limit, const char* units = "characters");
 // Workstation settings; empty arguments leave a setting as it is.

@@ -169,3 +169,34 @@ TEST(NwnetLimits, EverySynonymStoredIsListedWhole) {
         else EXPECT_TRUE(contains(r.out, "\n0 entries with synonyms found")) << r.out;
     }
 }
+
+// A set property holds what its 255 segments of 32 IDs hold: 8160 members.
+TEST(NwnetLimits, ASetTakesMembersUpToItsSegments) {
+    e2e::NwNetwork net(std::string(kNetwork) +
+                       "bindery SRV1 group BIG\nproperty SRV1 group BIG GROUP_MEMBERS set\nbindery SRV1 user MARY\n");
+    // 8159 members put in its record (making as many objects with load lines takes minutes).
+    const std::string path = "bindery/SRV1/0002/BIG.json";
+    std::string members;
+    for (unsigned id = 0x30000000; id < 0x30000000 + 8159; ++id) {
+        char text[16];
+        std::snprintf(text, sizeof text, "\"%08X\"", id);
+        members += (members.empty() ? "" : ",") + std::string(text);
+    }
+    std::string record = net.record(path);
+    const size_t at = record.find("\"members\": []");
+    ASSERT_NE(at, std::string::npos) << record;
+    testsupport::write_file(net.dir() + "/" + path, record.replace(at, 13, "\"members\": [" + members + "]"));
+
+    auto r = load(net, "member SRV1 group BIG GROUP_MEMBERS user JOE");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    r = net.run("nwnet", {"dump"}, {}, std::chrono::seconds(60));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, " 30001FDE JOE\n")) << r.out.substr(0, 2000);
+
+    const auto before = e2e::store_snapshot(net.dir());
+    r = load(net, "member SRV1 group BIG GROUP_MEMBERS user MARY");
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_EQ(r.err, "nwnet: " + net.work() +
+                         "/line.txt:1: the set GROUP_MEMBERS: at most 8160 members (255 segments of 32 IDs)\n");
+    EXPECT_TRUE(e2e::store_snapshot(net.dir()) == before) << "the store was changed";
+}
