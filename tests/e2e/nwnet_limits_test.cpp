@@ -3,6 +3,8 @@
 // that does not is refused with its key and limit, and changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,13 +69,15 @@ struct Limit {
 };
 
 // Four levels of names: three OUs of 64 letters and a user whose leaf of
-// leaf_size letters makes the full name with its types 214 + leaf_size long.
+// leaf_size letters makes the full name with its types 214 + leaf_size long
+// (CN=X.OU=C.OU=B.OU=A.O=ACME).
 std::string deep_user(size_t leaf_size) {
     return "user " + letters(leaf_size, 'X') + "." + letters(64, 'C') + "." + letters(64, 'B') + "." +
            letters(64, 'A') + ".ACME";
 }
-const std::string kDeepOus = "ou " + letters(64, 'A') + ".ACME\nou " + letters(64, 'B') + "." + letters(64, 'A') +
-                             ".ACME\nou " + letters(64, 'C') + "." + letters(64, 'B') + "." + letters(64, 'A') + ".ACME\n";
+const std::string kDeepOus = "ou " + letters(64, 'A') + ".ACME\n" +
+                             "ou " + letters(64, 'B') + "." + letters(64, 'A') + ".ACME\n" +
+                             "ou " + letters(64, 'C') + "." + letters(64, 'B') + "." + letters(64, 'A') + ".ACME\n";
 
 }  // namespace
 
