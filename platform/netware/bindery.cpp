@@ -333,6 +333,14 @@ uint16_t bindery_add_member(const std::string& server, const std::string& name, 
     return store_write_json(record_path(server, name, type), record) ? 0 : NWE_FAILURE;
 }
 
+size_t bindery_set_size(const std::string& server, const std::string& name, uint16_t type,
+                        const std::string& property) {
+    Json record;
+    if (!load_object(server, name, type, record)) return 0;
+    const Json prop = record["properties"].is_object() ? record["properties"].value(upper(property), Json()) : Json();
+    return prop.is_object() && prop.value("set", false) && prop["members"].is_array() ? prop["members"].size() : 0;
+}
+
 uint32_t bindery_login_id(const std::string& server) {
     std::string name = login_name();
     Json record;

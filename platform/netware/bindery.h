@@ -36,6 +36,10 @@ uint16_t bindery_create_set(const std::string& server, const std::string& name, 
 // Adds a member to a set property (no access check).
 uint16_t bindery_add_member(const std::string& server, const std::string& name, uint16_t type,
                             const std::string& property, const std::string& member, uint16_t member_type);
+// How many members a set property holds; 0 when the object, the property
+// or its record cannot be read, or it is no set.
+size_t bindery_set_size(const std::string& server, const std::string& name, uint16_t type,
+                        const std::string& property);
 // Every object of a server, by ID.
 std::vector<BinderyObject> bindery_objects(const std::string& server);
 // The same for the bindery in a server's directory ("bindery/<key>");

@@ -192,13 +192,11 @@ bool index_rebuild(const std::string& dir) {
     std::string building = index + ".new";
     nwhost::remove_tree(building);
     if (!nwhost::make_dirs(building)) return false;
+    IdClaims claims;
     for (const auto& object : objects) {
         std::string entry = building + entry_path("", object.id);
         std::string below = object.path.substr(std::min(object.path.size(), dir.size() + 1));
-        // Two records of one ID: which one the ID is cannot be told, and an
-        // index with either would hide the other.
-        if (nwhost::record_exists(entry)) {
-            store_report_damaged(object.path, "\"id\" is another object's ID too");
+        if (!store_claim_id(claims, object.id, object.path)) {
             nwhost::remove_tree(building);
             return false;
         }

@@ -4,6 +4,7 @@
 #include "platform/netware/nwnet_build.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,20 +51,48 @@ struct CValue {
     const void* pointer = nullptr;
 };
 
-std::string make_value(const std::string& attr, const std::string& text, CValue& out) {
+// A number of 32 bits from text (decimal, 0x hex or 0 octal); false when
+// the text is no number or the number does not fit.
+bool parse_u32(const std::string& text, int base, nuint32& out) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text.c_str(), &end, base);
+    if (*end || errno == ERANGE || value > 0xFFFFFFFFull) return false;
+    out = static_cast<nuint32>(value);
+    return true;
+}
+
+// Whether a value the line wrote fits its attribute's bounds: "" or the
+// refusal naming its key. Values the line derived are left to the directory.
+std::string bounds_refusal(const AttrDef& def, const AttrText& value, const std::string& text) {
+    if (value.key.empty() || !def.sized) return "";
+    if (syntax_is_text(def.syntax) && text.size() > def.upper) return too_long(value.key, def.upper);
+    if (syntax_is_text(def.syntax) && text.size() < def.lower)
+        return value.key + ": at least " + std::to_string(def.lower) + (def.lower == 1 ? " character" : " characters");
+    return "";
+}
+
+std::string make_value(const AttrText& value, CValue& out) {
+    const std::string& attr = value.attr;
+    const std::string& text = value.value;
     AttrDef def;
     if (!schema_find_attr(attr, def)) return "unknown attribute \"" + attr + "\"";
     out.syntax = def.syntax;
     out.text = text;
     if (syntax_is_text(def.syntax) || def.syntax == SYN_STREAM) {
         out.pointer = out.text.c_str();
-        return "";
+        return bounds_refusal(def, value, text);
     }
     switch (def.syntax) {
     case SYN_INTEGER: {
-        char* end = nullptr;
-        out.number = static_cast<nuint32>(std::strtoul(text.c_str(), &end, 0));
-        if (text.empty() || *end) return "\"" + text + "\" is not a number";
+        if (!parse_u32(text, 0, out.number)) {
+            bool digits = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+            if (!digits || value.key.empty()) return "\"" + text + "\" is not a number";
+            return value.key + ": a number from 0 to 4294967295";
+        }
+        if (def.sized && !value.key.empty() && (out.number < def.lower || out.number > def.upper))
+            return value.key + ": a number from " + std::to_string(def.lower) + " to " + std::to_string(def.upper);
         out.pointer = &out.number;
         return "";
     }
@@ -72,7 +101,9 @@ std::string make_value(const std::string& attr, const std::string& text, CValue&
         bool typed = colon != std::string::npos && colon > 0;
         for (size_t i = 0; typed && i < colon; ++i)
             if (!std::isdigit(static_cast<unsigned char>(text[i]))) typed = false;
-        out.email.type = typed ? static_cast<nuint32>(std::strtoul(text.c_str(), nullptr, 10)) : 0;
+        out.email.type = 0;
+        if (typed && !parse_u32(text.substr(0, colon), 10, out.email.type))
+            return (value.key.empty() ? "\"" + attr + "\"" : value.key) + ": a type from 0 to 4294967295";
         out.text = typed ? text.substr(colon + 1) : text;
         out.email.address = out.text.data();
         out.pointer = &out.email;
@@ -83,6 +114,8 @@ std::string make_value(const std::string& attr, const std::string& text, CValue&
         if (colon == std::string::npos) return "a path value is VOLUME_OBJECT:PATH";
         out.text = text.substr(0, colon);
         out.second = text.substr(colon + 1);
+        if (def.sized && !value.key.empty() && out.second.size() > def.upper)
+            return too_long(value.key, def.upper, "characters in the path");
         out.path.nameSpaceType = 0;
         out.path.volumeName = out.text.data();
         out.path.path = out.second.data();
@@ -109,11 +142,31 @@ std::string refusal_text(NWDSCCODE rc, const std::string& name, const std::strin
         return "the name " + name + " does not suit its class (naming attribute or length)";
     case ERR_SYNTAX_VIOLATION:
         return "a value given for " + name + " does not suit its attribute";
+    case ERR_INVALID_OBJECT_NAME:
+        return "the name does not parse, or is longer than a full name may be: at most " +
+               std::to_string(MAX_DN_CHARS - 1) + " characters with its types (CN= and the like)";
     case ERR_CANT_HAVE_MULTIPLE_VALUES:
         return "a single-valued attribute of " + name + " was given a second value";
     default:
         return "";
     }
+}
+
+// The most characters the leaf of a new object's name may have: the bound
+// of the naming attribute it is typed with (typeless: CN where the class
+// allows it, else its first naming attribute); 0 when it has none.
+uint32_t leaf_bound(const std::string& name, const std::string& cls, size_t& leaf_size) {
+    std::string leaf = name.substr(0, name.find('.'));
+    size_t eq = leaf.find('=');
+    leaf_size = eq == std::string::npos ? leaf.size() : leaf.size() - eq - 1;
+    std::string naming = eq == std::string::npos ? "" : leaf.substr(0, eq);
+    ClassDef def;
+    if (naming.empty() && schema_find_class(cls, def)) {
+        ClassRules rules = schema_class_rules(def);
+        if (!rules.naming.empty()) naming = schema_rules_list_has(rules.naming, "CN") ? "CN" : rules.naming.front();
+    }
+    AttrDef attr;
+    return schema_find_attr(naming, attr) && attr.sized && syntax_is_text(attr.syntax) ? attr.upper : 0;
 }
 
 struct Buffer {
@@ -172,7 +225,7 @@ std::string build_object(NWDSContextHandle ctx, const std::string& name, const s
     if (rc != 0) return code_text("building the request", rc);
     for (const auto& value : values) {
         CValue c;
-        std::string error = make_value(value.attr, value.value, c);
+        std::string error = make_value(value, c);
         if (!error.empty()) return error;
         rc = NWDSPutAttrName(ctx, b.buf, value.attr.c_str());
         if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, c.syntax, c.pointer);
@@ -183,6 +236,9 @@ std::string build_object(NWDSContextHandle ctx, const std::string& name, const s
     if (rc == ERR_ENTRY_ALREADY_EXISTS) return "object " + name + " exists already";
     if (rc == ERR_NO_SUCH_ENTRY) return "a value or the container of " + name + " does not exist";
     if (rc == ERR_NO_SUCH_CLASS) return "unknown class \"" + cls + "\"";
+    size_t leaf_size = 0;
+    uint32_t bound = rc == ERR_ILLEGAL_DS_NAME ? leaf_bound(name, cls, leaf_size) : 0;
+    if (bound != 0 && leaf_size > bound) return too_long("the leaf of " + name, bound);
     if (!refusal_text(rc, name, cls).empty()) return refusal_text(rc, name, cls) + " (" + std::to_string(rc) + ")";
     if (rc != 0) return code_text("NWDSAddObject", rc);
     return "";
@@ -195,7 +251,7 @@ std::string build_values(NWDSContextHandle ctx, const std::string& name, const s
     if (rc != 0) return code_text("building the request", rc);
     for (const auto& value : values) {
         CValue c;
-        std::string error = make_value(value.attr, value.value, c);
+        std::string error = make_value(value, c);
         if (!error.empty()) return error;
         rc = NWDSPutChange(ctx, b.buf, DS_ADD_VALUE, value.attr.c_str());
         if (rc == 0) rc = NWDSPutAttrVal(ctx, b.buf, c.syntax, c.pointer);
@@ -242,7 +298,8 @@ std::string build_stream(NWDSContextHandle ctx, const std::string& object, const
 std::string build_server(NWDSContextHandle ctx, const std::string& name, const std::string& container,
                          const std::vector<std::string>& volumes) {
     std::string server = upper(name);
-    if (server.empty() || server.size() >= NW_MAX_SERVER_NAME_LEN) return "bad server name \"" + name + "\"";
+    if (server.size() >= NW_MAX_SERVER_NAME_LEN) return too_long("a server name", NW_MAX_SERVER_NAME_LEN - 1);
+    if (server.empty()) return "bad server name \"" + name + "\"";
     for (char c : server)
         if (c == '/' || c == '\\' || c == ':' || c == '.' || c == ' ') return "bad server name \"" + name + "\"";
     // Held throughout: the server record, its objects and the workstation's
@@ -253,7 +310,8 @@ std::string build_server(NWDSContextHandle ctx, const std::string& name, const s
     std::vector<std::string> all{"SYS"};
     for (const auto& v : volumes) {
         std::string vol = upper(v);
-        if (vol.empty() || vol.size() >= NW_MAX_VOLUME_NAME_LEN || vol.find_first_of("/\\: .") != std::string::npos)
+        if (vol.size() >= NW_MAX_VOLUME_NAME_LEN) return too_long("a volume name", NW_MAX_VOLUME_NAME_LEN - 1);
+        if (vol.empty() || vol.find_first_of("/\\: .") != std::string::npos)
             return "bad volume name \"" + v + "\"";
         bool seen = false;
         for (const auto& a : all) seen = seen || a == vol;
@@ -433,8 +491,16 @@ std::string build_bindery_set(const std::string& server, uint16_t type, const st
 
 std::string build_bindery_member(const std::string& server, uint16_t type, const std::string& name,
                                  const std::string& property, uint16_t member_type, const std::string& member) {
+    StoreLockGuard lock;
+    if (!lock.held()) return "cannot lock the network";
+    if (bindery_set_size(server_canonical(server), name, type, property) >= kSetMembersMax)
+        return too_long("the set " + upper(property), kSetMembersMax, "members (255 segments of 32 IDs)");
     uint16_t rc = bindery_add_member(server_canonical(server), name, type, property, member, member_type);
     return rc == 0 ? "" : code_text("adding the member", rc);
+}
+
+std::string too_long(const std::string& key, size_t limit, const char* units) {
+    return key + ": at most " + std::to_string(limit) + " " + units;
 }
 
 std::string build_mail_options(const std::string& user, const std::string& synonym) {
@@ -516,6 +582,7 @@ std::string build_access(const std::string& server, uint8_t level) {
 }
 
 std::string build_schema_attr(NWDSContextHandle ctx, const std::string& name, uint32_t syntax, bool single) {
+    if (name.size() > MAX_SCHEMA_NAME_CHARS) return too_long("an attribute name", MAX_SCHEMA_NAME_CHARS);
     Attr_Info_T info{};
     info.attrFlags = single ? DS_SINGLE_VALUED_ATTR : 0;
     info.attrSyntaxID = syntax;

@@ -21,10 +21,14 @@ NWDSContextHandle build_context();
 // go (NCP Server NAME, Volume NAME_VOLUME), "" for a bindery-only server.
 std::string build_server(NWDSContextHandle ctx, const std::string& name, const std::string& container,
                          const std::vector<std::string>& volumes);
-// An NDS object of a class with attribute values given as texts.
+// An NDS object of a class with attribute values given as texts. key: the
+// key the line wrote the value with ("full=", "Title="), named when the
+// value does not fit its attribute; "" for a value the line derived, whose
+// refusal the directory's own message tells.
 struct AttrText {
     std::string attr;
     std::string value;
+    std::string key = "";
 };
 std::string build_object(NWDSContextHandle ctx, const std::string& name, const std::string& cls,
                          const std::vector<AttrText>& values);
@@ -57,6 +61,16 @@ std::string build_bindery_member(const std::string& server, uint16_t type, const
                                  const std::string& property, uint16_t member_type, const std::string& member);
 // The MAIL_OPTIONS value of a user with a synonym: items 1 (name), 3 and 4 (the synonym).
 std::string build_mail_options(const std::string& user, const std::string& synonym);
+// The longest synonym a MAIL_OPTIONS value is given: what a synonym
+// database record holds (60 bytes with the closing NUL), so that the
+// database builder takes it whole; an item's one-byte length would hold 253.
+constexpr size_t kSynonymMax = 59;
+// The most bytes a bindery property value holds: 255 segments of 128.
+constexpr size_t kPropertyValueMax = 255 * NW_SEGMENT_SIZE;
+// The most members a set property holds: 255 segments of 32 IDs.
+constexpr size_t kSetMembersMax = 255 * NW_SEGMENT_SIZE / 4;
+// The refusal of a value longer than its place holds: "KEY: at most N UNITS".
+std::string too_long(const std::string& key, size_t limit, const char* units = "characters");
 // Workstation settings; empty arguments leave a setting as it is.
 std::string build_workstation(const std::string& context, const std::string& user, const std::string& server);
 std::string build_drive(char letter, const std::string& target);

@@ -63,7 +63,17 @@ std::string value_line(uint32_t syntax, const Json& value) {
     }
 }
 
-void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
+// The ID a record carries; false when it carries none.
+bool carried_id(const Json& record, uint32_t& id) {
+    const Json& text = record.contains("id") ? record["id"] : Json();
+    return text.is_string() && store_parse_id(text.get<std::string>(), id);
+}
+
+// Shows an object and those below it; the IDs their records carry are
+// claimed in ids, so that two records of one ID are named.
+void dump_object(std::ostream& out, const ObjectRecord& record, const std::string& path, int depth, IdClaims& ids) {
+    uint32_t id = 0;
+    if (carried_id(record.json, id)) store_claim_id(ids, id, path);
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     Dn leaf(record.dn.begin(), record.dn.begin() + (record.dn.empty() ? 0 : 1));
     out << indent << (record.dn.empty() ? "[Root]" : show(dn_format(leaf, false))) << "  ("
@@ -92,7 +102,7 @@ void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
     }
     for (const auto& path : object_child_paths(record.dn)) {
         ObjectRecord child;
-        if (object_load_path(path, child) == 0) dump_object(out, child, depth + 1);
+        if (object_load_path(path, child) == 0) dump_object(out, child, path, depth + 1, ids);
     }
 }
 
@@ -105,14 +115,28 @@ std::vector<std::string> sorted_entries(const std::string& dir) {
     return names;
 }
 
-void dump_bindery(std::ostream& out, const std::string& server) {
+// Whether a bindery record is the NDS object whose record is nds_path.
+bool is_nds_object(const Json& record, const std::string& nds_path) {
+    Dn dn;
+    return record.contains("nds") && record["nds"].is_string() && dn_parse_full(record["nds"].get<std::string>(), dn) &&
+           !dn.empty() && object_record_path(dn) == nds_path;
+}
+
+// Shows a server's bindery. Two of its objects carrying one ID are named,
+// as is one carrying an NDS object's ID without being that object (nds:
+// the NDS records' claims).
+void dump_bindery(std::ostream& out, const std::string& server, const IdClaims& nds) {
     auto objects = bindery_objects(server);
     if (objects.empty()) return;
+    IdClaims ids;
     out << "  Bindery:\n";
     static const char* type_names[] = {"?", "user", "group", "print queue", "file server"};
     for (const auto& object : objects) {
         Json record;
         if (!store_read_json(object.path, record)) continue;
+        auto held = nds.find(object.id);
+        if (held != nds.end() && !is_nds_object(record, held->second)) store_report_shared_id(object.path);
+        else store_claim_id(ids, object.id, object.path);
         char id[16];
         std::snprintf(id, sizeof id, "%08X", object.id);
         out << "    " << id << "  " << (object.type < 5 ? type_names[object.type] : "type " + std::to_string(object.type))
@@ -209,7 +233,8 @@ bool dump_network(std::ostream& out) {
 
     out << "\nNDS tree\n";
     ObjectRecord root;
-    if (object_load(Dn{}, root) == 0) dump_object(out, root, 1);
+    IdClaims nds_ids;
+    if (object_load(Dn{}, root) == 0) dump_object(out, root, object_record_path(Dn{}), 1, nds_ids);
 
     auto attrs = schema_defined_attrs();
     auto classes = schema_defined_classes();
@@ -233,7 +258,7 @@ bool dump_network(std::ostream& out) {
             if (!it.value().get<std::string>().empty()) out << "  (NDS " << typeless(it.value().get<std::string>()) << ")";
             out << "\n";
         }
-        dump_bindery(out, name);
+        dump_bindery(out, name, nds_ids);
         dump_trustees(out, name);
         out << "  Files:\n";
         for (auto it = server["volumes"].begin(); it != server["volumes"].end(); ++it) dump_files(out, name, it.key());

@@ -186,7 +186,7 @@ private:
         for (size_t i = from; i < w.size(); ++i) {
             size_t eq = w[i].find('=');
             if (eq == std::string::npos) return "an attribute is \"Attribute=value\"";
-            values.push_back({w[i].substr(0, eq), w[i].substr(eq + 1)});
+            values.push_back({w[i].substr(0, eq), w[i].substr(eq + 1), w[i].substr(0, eq + 1)});
         }
         return "";
     }
@@ -207,17 +207,20 @@ private:
             return error + " (user NAME [home=SERVER/VOLUME:PATH [nodir]] [full=TEXT] [surname=TEXT] [email=ADDRESS] [internet=ADDRESS] [uid=N])";
         std::vector<AttrText> values;
         std::string surname = option(opt, "surname");
-        values.push_back({"Surname", surname.empty() ? leaf_of(pos[0]) : surname});
-        if (opt.count("full")) values.push_back({"Full Name", option(opt, "full")});
-        for (auto [it, end] = opt.equal_range("email"); it != end; ++it) values.push_back({"Email address", it->second});
+        // The surname by default is the name's leaf, whose bounds the name's own check keeps.
+        if (surname.empty()) values.push_back({"Surname", leaf_of(pos[0]), ""});
+        else values.push_back({"Surname", surname, "surname="});
+        if (opt.count("full")) values.push_back({"Full Name", option(opt, "full"), "full="});
+        for (auto [it, end] = opt.equal_range("email"); it != end; ++it)
+            values.push_back({"Email address", it->second, "email="});
         for (auto [it, end] = opt.equal_range("internet"); it != end; ++it)
-            values.push_back({"Internet EMail Address", it->second});
-        if (opt.count("uid")) values.push_back({"UID", option(opt, "uid")});
+            values.push_back({"Internet EMail Address", it->second, "internet="});
+        if (opt.count("uid")) values.push_back({"UID", option(opt, "uid"), "uid="});
         std::string home = option(opt, "home");
         if (!home.empty()) {
             std::string value = build_home_value(home, error);
             if (!error.empty()) return error;
-            values.push_back({"Home Directory", value});
+            values.push_back({"Home Directory", value, "home="});
         }
         // The user first: a line it refuses makes no directory either.
         error = build_object(ctx_, pos[0], "User", values);
@@ -232,7 +235,7 @@ private:
         if (!split_options(w, 1, 1, {"member"}, pos, opt, error)) return error + " (group NAME [member=USER ...])";
         std::vector<AttrText> values;
         for (auto [it, end] = opt.equal_range("member"); it != end; ++it)
-            for (const auto& m : split_list(it->second)) values.push_back({"Member", m});
+            for (const auto& m : split_list(it->second)) values.push_back({"Member", m, "member="});
         return build_object(ctx_, pos[0], "Group", values);
     }
 
@@ -247,7 +250,7 @@ private:
     std::string attr(const std::vector<std::string>& w) {
         if (w.size() < 4) return "usage: attr OBJECT \"Attribute\" VALUE...";
         std::vector<AttrText> values;
-        for (size_t i = 3; i < w.size(); ++i) values.push_back({w[2], w[i]});
+        for (size_t i = 3; i < w.size(); ++i) values.push_back({w[2], w[i], "\"" + w[2] + "\""});
         return build_values(ctx_, w[1], values);
     }
 
@@ -304,6 +307,9 @@ private:
         if (opt.count("id") && (!parse_hex(option(opt, "id"), id) || !nwsim::store_id_usable(static_cast<uint32_t>(id))))
             return "an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF";
         std::string name = nwsim::upper(pos[2]);
+        // Every value checked against its place before anything is written.
+        if (name.size() >= NW_MAX_OBJECT_NAME_LEN) return too_long("a bindery object name", NW_MAX_OBJECT_NAME_LEN - 1);
+        if (option(opt, "synonym").size() > kSynonymMax) return too_long("synonym=", kSynonymMax);
         uint32_t made = 0;
         error = build_bindery_object(ctx_, pos[0], name, type, static_cast<uint32_t>(id), option(opt, "nds"), &made);
         if (!error.empty()) return error;
@@ -336,11 +342,14 @@ private:
         if (!split_options(w, 1, is_set ? 5 : 6, {"security"}, pos, opt, error)) return error + " (" + usage + ")";
         uint16_t type = 0;
         if (!bindery_type(pos[1], type)) return "unknown bindery type \"" + pos[1] + "\"";
+        if (pos[3].size() >= NW_MAX_PROPERTY_NAME_LEN) return too_long("a property name", NW_MAX_PROPERTY_NAME_LEN - 1);
         unsigned long security = 0x31;
         if (opt.count("security") && !parse_number(option(opt, "security"), 0xFF, security)) return "bad security";
         if (is_set) return build_bindery_set(pos[0], type, pos[2], pos[3], static_cast<uint8_t>(security));
         std::string bytes;
         if (!decode_hex_bytes(pos[5], bytes)) return "an item value is pairs of hex digits";
+        if (bytes.size() > kPropertyValueMax)
+            return too_long("an item value", kPropertyValueMax, "bytes (255 segments of 128)");
         return build_bindery_item(pos[0], type, pos[2], pos[3], bytes, static_cast<uint8_t>(security));
     }
 

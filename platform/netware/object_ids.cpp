@@ -133,6 +133,7 @@ bool index_rebuild(const std::set<std::string>& records) {
     std::string index = store_path("ids"), building = index + ".new";
     nwhost::remove_tree(building);
     if (!nwhost::make_dirs(building)) return false;
+    IdClaims claims;
     for (const auto& relative : records) {
         ObjectRecord record;
         int32_t rc = object_load_path(relative, record);
@@ -146,10 +147,8 @@ bool index_rebuild(const std::set<std::string>& records) {
         const Json& text = record.json.contains("id") ? record.json["id"] : Json();
         if (!text.is_string() || !store_parse_id(text.get<std::string>(), id)) continue;  // holds no ID
         std::string entry = building + "/" + id_entry(id).substr(4);
-        // Two records of one ID: which one the ID is cannot be told, and an
-        // index with either would hide the other.
-        if (nwhost::record_exists(entry)) store_report_damaged(relative, "\"id\" is another object's ID too");
-        if (nwhost::record_exists(entry) || !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
+        if (!store_claim_id(claims, id, relative) ||
+            !nwhost::write_file_atomic(entry, dn_format(record.dn, false) + "\n")) {
             nwhost::remove_tree(building);
             return false;
         }
@@ -207,6 +206,16 @@ bool entry_name(const std::string& text, Dn& dn) {
 }
 
 }  // namespace
+
+void store_report_shared_id(const std::string& relative) {
+    store_report_damaged(relative, "\"id\" is another object's ID too");
+}
+
+bool store_claim_id(IdClaims& claims, uint32_t id, const std::string& relative) {
+    if (claims.emplace(id, relative).second) return true;
+    store_report_shared_id(relative);
+    return false;
+}
 
 uint32_t store_allocate_id() {
     if (block_next != 0 && block_next < block_limit) return block_next++;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +145,14 @@ std::set<std::string>& store_remade_indexes();
 // what stands there (a link is moved aside, never followed) goes first.
 bool store_put_index(const std::string& building, const std::string& index);
 bool id_index_set(uint32_t id, const Dn& dn);
+// Which record carries each ID (its path), to find two records that carry
+// one: which of them the ID is cannot be told, and an index with either
+// would hide the other. A record that claims an ID claimed already is
+// named as damaged and false is returned.
+using IdClaims = std::map<uint32_t, std::string>;
+bool store_claim_id(IdClaims& claims, uint32_t id, const std::string& relative);
+// Names a record as damaged for carrying an ID another object carries.
+void store_report_shared_id(const std::string& relative);
 // The NDS object an ID's index entry names, when its record carries that
 // ID. An entry whose object was never written (its writer died) is no
 // object; one that is no typed full name, or names a record that carries

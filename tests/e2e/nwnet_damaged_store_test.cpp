@@ -184,3 +184,70 @@ TEST(NwnetDamagedStore, AMakingCutShortLeavesNoNetworkThatLooksWhole) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(fs::exists(fresh + "/network.json"));
 }
+
+namespace {
+
+// A record's text with one text replaced by another (the test fails when it is not there).
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The value of a record's "id" (8 hex digits).
+std::string id_of(const std::string& record) {
+    size_t key = record.find("\"id\"");
+    size_t open = record.find('"', record.find(':', key) + 1);
+    return key == std::string::npos || open == std::string::npos ? "" : record.substr(open + 1, 8);
+}
+
+}  // namespace
+
+// Two records that carry one ID are damage the dump names, as every reader
+// does: it exits 1. A bindery object carrying the ID of the NDS object it is
+// (on one server or on two) is no damage.
+TEST(NwnetDamagedStore, ADumpNamesTwoRecordsThatCarryOneId) {
+    const std::string fixture = std::string(kNetwork) +
+                                "ou ENG.ACME\nuser CARL.ENG.ACME\nserver SRV2\n"
+                                "bindery SRV2 user JOE nds=JOE.SALES.ACME\nbindery SRV1 user MARY\n";
+    struct Case {
+        const char* what;
+        const char* copy_from;  // "" : the record is changed in its place
+        const char* copy_to;
+        std::string (*change)(const std::string& record, const e2e::NwNetwork& net);
+        std::vector<const char*> named;  // one of these records is named
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "", nullptr, {}},
+        {"an NDS user copied to another container", "nds/ACME/SALES/JOE.json", "nds/ACME/ENG/JOE2.json",
+         [](const std::string& r, const e2e::NwNetwork&) {
+             return replaced(r, "CN=JOE.OU=SALES.O=ACME", "CN=JOE2.OU=ENG.O=ACME");
+         },
+         {"nds/ACME/SALES/JOE.json", "nds/ACME/ENG/JOE2.json"}},
+        {"a bindery object copied beside itself", "bindery/SRV1/0001/JOE.json", "bindery/SRV1/0001/JOE2.json",
+         [](const std::string& r, const e2e::NwNetwork&) { return replaced(r, "\"JOE\"", "\"JOE2\""); },
+         {"bindery/SRV1/0001/JOE.json", "bindery/SRV1/0001/JOE2.json"}},
+        {"a bindery object given an NDS object's ID", "", "bindery/SRV1/0001/MARY.json",
+         [](const std::string& r, const e2e::NwNetwork& net) {
+             return replaced(r, id_of(r), id_of(net.record("nds/ACME/ENG/CARL.json")));
+         },
+         {"bindery/SRV1/0001/MARY.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::NwNetwork net(fixture);
+        if (c.change) {
+            const std::string from = *c.copy_from ? c.copy_from : c.copy_to;
+            testsupport::write_file(net.dir() + "/" + c.copy_to, c.change(net.record(from), net));
+        }
+        auto r = net.run("nwnet", {"dump"}, {}, std::chrono::seconds(60));
+        EXPECT_EQ(r.exit_code, c.named.empty() ? 0 : 1) << r.err;
+        bool named = c.named.empty() && r.err.empty();
+        for (const char* record : c.named)
+            named = named || contains(r.err, "NWNET: damaged record " + net.dir() + "/" + record +
+                                                 ": \"id\" is another object's ID too\n");
+        EXPECT_TRUE(named) << r.err;
+        EXPECT_TRUE(contains(r.out, "CN=JOE  (User")) << r.out;  // the rest is shown
+    }
+}
