@@ -61,10 +61,10 @@ std::string build_bindery_member(const std::string& server, uint16_t type, const
                                  const std::string& property, uint16_t member_type, const std::string& member);
 // The MAIL_OPTIONS value of a user with a synonym: items 1 (name), 3 and 4 (the synonym).
 std::string build_mail_options(const std::string& user, const std::string& synonym);
-// The longest synonym a MAIL_OPTIONS value is given: what a synonym
-// database record holds (60 bytes with the closing NUL), so that the
-// database builder takes it whole; an item's one-byte length would hold 253.
-constexpr size_t kSynonymMax = 59;
+// The longest synonym a MAIL_OPTIONS item holds: its one-byte length
+// counts the item's two head bytes. (The database builders take the first
+// 59 characters of a longer one, as they do of any item.)
+constexpr size_t kSynonymMax = 253;
 // The most bytes a bindery property value holds: 255 segments of 128.
 constexpr size_t kPropertyValueMax = 255 * NW_SEGMENT_SIZE;
 // The most members a set property holds: 255 segments of 32 IDs.

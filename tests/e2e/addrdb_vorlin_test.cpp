@@ -83,10 +83,8 @@ TEST_F(Vorlin, MailOptionsValuesAsStored) {
     std::string joe = item(1, long_text) + item(2, "xy") + item(4, "joe.second") + std::string(1, '\0');
     std::string bad = item(1, "B") + std::string("\x05\x00", 2) + item(4, "never");
     std::string past = item(1, "P") + std::string("\x04\xF0", 2) + "past.end";
-    // A load line's synonym= holds what the database holds: the long item is written whole.
-    std::string long_synonym = item(1, "LONG") + item(3, std::string("\x01\x00", 2)) + item(4, std::string(80, 's'));
-    network("bindery SRV1 user JOE\nbindery SRV1 user LONG\nbindery SRV1 user BAD\nbindery SRV1 user PAST\n"
-            "property SRV1 user LONG MAIL_OPTIONS item " + to_hex(long_synonym + std::string(1, '\0')) + "\n"
+    network("bindery SRV1 user JOE\nbindery SRV1 user LONG synonym=" + std::string(80, 's') +
+            "\nbindery SRV1 user BAD\nbindery SRV1 user PAST\n"
             "property SRV1 user JOE MAIL_OPTIONS item " + to_hex(joe) + "\n"
             "property SRV1 user BAD MAIL_OPTIONS item " + to_hex(bad) + "\n"
             "property SRV1 user PAST MAIL_OPTIONS item " + to_hex(past) + "\n");

@@ -84,11 +84,12 @@ const std::string kDeepOus = "ou " + letters(64, 'A') + ".ACME\n" +
 TEST(NwnetLimits, AValueIsStoredWholeOrTheLineIsRefused) {
     const std::vector<std::string> dump = {"nwnet", "dump"};
     const Limit limits[] = {
-        // The synonym database's record holds 59 characters of a synonym.
-        {"synonym", "bindery SRV1 user ZED1 synonym=" + letters(59), "bindery SRV1 user ZED2 synonym=" + letters(60),
-         "synonym=: at most 59 characters", {"vorlin", "SYN.DVN"}, "   User ZED1, synonym " + letters(59) + "\n"},
+        // A MAIL_OPTIONS item's one-byte length counts its two head bytes;
+        // the database builder takes the first 59 characters.
+        {"synonym", "bindery SRV1 user ZED1 synonym=" + letters(253), "bindery SRV1 user ZED2 synonym=" + letters(254),
+         "synonym=: at most 253 characters", {"vorlin", "SYN.DVN"}, "   User ZED1, synonym " + letters(59) + "\n"},
         {"synonym far past an item's length", "bindery SRV1 user ZED3 synonym=x",
-         "bindery SRV1 user ZED4 synonym=" + letters(300), "synonym=: at most 59 characters",
+         "bindery SRV1 user ZED4 synonym=" + letters(300), "synonym=: at most 253 characters",
          {"vorlin", "SYN.DVN"}, "   User ZED3, synonym x\n"},
         {"bindery object name", "bindery SRV1 user " + letters(47, 'A') + " synonym=long.name",
          "bindery SRV1 user " + letters(48, 'A'), "a bindery object name: at most 47 characters",
@@ -156,20 +157,21 @@ TEST(NwnetLimits, AValueIsStoredWholeOrTheLineIsRefused) {
     }
 }
 
-// The synonym a line gives is the synonym the database builder lists: the
-// longest whole, the others refused (the one-byte item length would wrap,
-// or leave the user out of the database without a word).
+// A synonym a line gives is stored whole, and the database builder lists
+// its first 59 characters; a longer one than its item holds is refused (the
+// one-byte item length would wrap, or leave the user out of the database
+// without a word).
 TEST(NwnetLimits, EverySynonymStoredIsListedWhole) {
     e2e::NwNetwork net(kNetwork);
     for (size_t length : {1u, 58u, 59u, 60u, 253u, 254u, 255u, 300u}) {
         SCOPED_TRACE(length);
         const std::string user = "SYN" + std::to_string(length);
         auto r = load(net, "bindery SRV1 user " + user + " synonym=" + letters(length));
-        EXPECT_EQ(r.exit_code, length <= 59 ? 0 : 2) << r.err;
+        EXPECT_EQ(r.exit_code, length <= 253 ? 0 : 2) << r.err;
         r = net.run("vorlin", {"SYN" + std::to_string(length) + ".DVN", user}, {}, std::chrono::seconds(60));
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        const std::string listed = "   User " + user + ", synonym " + letters(length) + "\n";
-        if (length <= 59) EXPECT_TRUE(contains(r.out, listed)) << r.out;
+        const std::string listed = "   User " + user + ", synonym " + letters(std::min<size_t>(length, 59)) + "\n";
+        if (length <= 253) EXPECT_TRUE(contains(r.out, listed)) << r.out;
         else EXPECT_TRUE(contains(r.out, "\n0 entries with synonyms found")) << r.out;
     }
 }
