@@ -150,12 +150,12 @@ TEST_F(DosReplaceKeeps, TheOwnerAndGroupWhereTheProcessMaySetThem) {
 
 #else
 
-// Wine keeps the attributes in the host's extended attributes of the file:
-// those of the replaced file go over to the new one.
+// Wine keeps the attributes hidden and system in the host's extended
+// attributes of the file (and shows every file as archived): those of the
+// replaced file go over to the new one.
 TEST_F(DosReplaceKeeps, TheAttributesOfTheReplacedFile) {
-    const DWORD cases[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
-                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
-                           FILE_ATTRIBUTE_ARCHIVE};
+    const DWORD cases[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                           FILE_ATTRIBUTE_NORMAL};
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     int n = 0;
     for (const Where& where : places()) {
@@ -165,12 +165,13 @@ TEST_F(DosReplaceKeeps, TheAttributesOfTheReplacedFile) {
             const std::string target = where.host_dir + "\\" + name;
             testsupport::write_file(target, "old");
             ASSERT_TRUE(SetFileAttributesA(target.c_str(), attrs));
-            ASSERT_EQ(GetFileAttributesA(target.c_str()) & kKept, attrs);
+            const DWORD before = GetFileAttributesA(target.c_str()) & kKept;
+            ASSERT_EQ(before & attrs & kKept, attrs & kKept);
             const std::string dos_target = where.dos_dir + "\\" + name;
             ASSERT_TRUE(make_work(dos_target + ".$$$", "new"));
             ASSERT_EQ(dos_replace((dos_target + ".$$$").c_str(), dos_target.c_str()), 0);
             EXPECT_EQ(testsupport::read_file(target), "new");
-            EXPECT_EQ(GetFileAttributesA(target.c_str()) & kKept, attrs);
+            EXPECT_EQ(GetFileAttributesA(target.c_str()) & kKept, before);
         }
     }
 }
