@@ -34,15 +34,7 @@ void addrdb_remove_beside(const std::string& name, int& token) {
 }
 
 int addrdb_replace_with(const std::string& name, int& token, const char* target) {
-    DosFileInfo info;
-    const bool exists = dos_stat(target, &info) == 0;
-    // A read-only target is not replaced; its access is not copied either,
-    // or the work file would become a read-only file that cannot go.
-    if (exists && (info.attrib & DOS_ATTR_READONLY)) {
-        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
-        return -1;
-    }
-    if (exists && dos_copy_access(target, name.c_str()) != 0) return -1;
+    // The replace keeps the target's access, and refuses a read-only target.
     if (dos_replace(name.c_str(), target) != 0) return -1;
     dos_temp_forget(token);
     token = -1;

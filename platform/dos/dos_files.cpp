@@ -258,18 +258,24 @@ bool resolve_pair(const char* old_path, const char* new_path, doshost::Place& fr
 // whole-file replace only ever replaces a regular file: a directory, FIFO,
 // device or socket standing at the name stays, refused with access denied.
 // On a host path a link at the name is followed, and the file it leads to
-// is what is replaced (to.host becomes its path), the link kept; on a
-// volume a link was refused while resolving. false with the DOS error.
-bool replaceable(doshost::Place& to) {
+// is what is replaced (to.host becomes its path), the link kept, also when
+// that file is not there yet (a host may hide such a link from the look);
+// on a volume a link was refused while resolving. exists tells whether a
+// file stands there to be replaced. false with the DOS error.
+bool replaceable(doshost::Place& to, bool& exists) {
+    exists = false;
     doshost::Entry e;
     int seen = to.on_volume ? doshost::probe_in(*to.dir, to.name, e) : doshost::probe_path(to.host, e);
-    if (seen == doshost::PROBE_FOUND && e.is_link && !to.on_volume) {
+    if (!to.on_volume && (seen == doshost::PROBE_ABSENT || (seen == doshost::PROBE_FOUND && e.is_link))) {
         std::string target;
         if (!doshost::link_target(to.host, target)) return false;
-        to.host = target;
-        seen = doshost::probe_path(to.host, e);
+        if (target != to.host) {
+            to.host = target;
+            seen = doshost::probe_path(to.host, e);
+        }
     }
     if (seen != doshost::PROBE_FOUND) return true;
+    exists = true;
     if (e.readonly || e.is_link || !doshost::is_regular_file(to.host)) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return false;
@@ -277,10 +283,20 @@ bool replaceable(doshost::Place& to) {
     return true;
 }
 
+// The new file takes over what the host keeps of the file it replaces
+// (its access, its owner), so that a file saved anew is as open to others
+// as it was: no more, no less.
+bool keep_access(const doshost::Place& from, const doshost::Place& to) {
+    if (from.on_volume && to.on_volume) return doshost::keep_access_in(*from.dir, from.name, *to.dir, to.name);
+    return doshost::keep_access(from.host, to.host);
+}
+
 int rename_places(const char* old_path, const char* new_path, bool replace) {
     doshost::Place from, to;
     if (!resolve_pair(old_path, new_path, from, to)) return -1;
-    if (replace && !replaceable(to)) return -1;
+    bool exists = false;
+    if (replace && !replaceable(to, exists)) return -1;
+    if (exists && !keep_access(from, to)) return -1;
     if (!from.on_volume || !to.on_volume)
         return (replace ? doshost::rename_replace(from.host, to.host) : doshost::rename_noreplace(from.host, to.host))
                    ? 0

@@ -156,6 +156,15 @@ bool rename_noreplace(const std::string& from, const std::string& to);
 // Rename that replaces an existing file target.
 bool rename_replace(const std::string& from, const std::string& to);
 bool set_readonly(const std::string& path, bool readonly);
+// Gives the file at `from`, which is about to replace the file at `to`
+// whole, what the host lets it keep of `to`. POSIX: the permission bits,
+// and the owner and group as far as the process may set them (a group it
+// cannot keep gets the others' bits, so that nobody gains access). Windows:
+// the attributes hidden, system and archive. false with the DOS error when
+// that cannot be given.
+bool keep_access(const std::string& from, const std::string& to);
+// keep_access of names in two directories.
+bool keep_access_in(const Dir& from_dir, const std::string& from, const Dir& to_dir, const std::string& to);
 // 1 same file, 0 different, -1 either cannot be examined.
 int same_file(const std::string& a, const std::string& b);
 

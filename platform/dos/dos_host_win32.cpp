@@ -154,11 +154,47 @@ static bool is_file_link(const std::string& path) {
     return is_file_link(dir, path.substr(slash + 1), path, reached_dir);
 }
 
+// Wine hides a link that leads to nothing: no look sees it, yet no file can
+// be made at its name (the host's exclusive create follows no link). Opened
+// to be made, it makes the file it leads to, whose final path says where
+// that is; the file is deleted again at once. out is path when nothing
+// stands there at all (a file made to find that out goes on its close);
+// false with the DOS error when the file a hidden link leads to cannot be
+// made (its directory is missing).
+static bool hidden_link_target(const std::string& path, std::string& out) {
+    out = path;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return true;
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return true;
+    h = CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail_win32();
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;   // else it came meanwhile, and stays
+    char buffer[4 * MAX_PATH];
+    const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    if (made) {
+        FILE_DISPOSITION_INFO gone = {TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof buffer) {
+        dos_set_last_error(DOS_ERR_ACCESS_DENIED);
+        return false;
+    }
+    out = without_long_prefix(std::string(buffer, n));
+    return true;
+}
+
 // Windows follows the links itself: a link that leads to a file gives that
-// file's final path; one that leads nowhere stays as it is.
+// file's final path; one that leads nowhere gives the file it would make.
 bool link_target(const std::string& path, std::string& out) {
     out = path;
-    if (!is_link(path)) return true;
+    if (!is_link(path)) return hidden_link_target(path, out);
     const std::string reached = final_path(path);
     if (!reached.empty()) out = without_long_prefix(reached);
     return true;

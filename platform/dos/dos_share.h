@@ -1,9 +1,8 @@
 // What programs that rebuild a shared file need beyond plain handles: a lock
 // held on a file for as long as the handle stays open (the share-and-lock
 // services a network's DOS client offers), committing a file's data to the
-// disk, carrying a file's access rights over to the file that replaces it,
-// and temporary files that are removed when the program is interrupted or
-// ends without removing them itself.
+// disk, and temporary files that are removed when the program is
+// interrupted or ends without removing them itself.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +27,6 @@ int dos_commit(int handle);
 // A hint only: a host without such a call does nothing. dos_close waits for
 // it to end.
 void dos_start_commit(int handle);
-
-// Gives the file at `to` the host access rights of the file at `from`. 0 / -1.
-int dos_copy_access(const char* from, const char* to);
 
 // Tracks a temporary file that the program has just created and opened
 // (handle): it is removed when the program gets an interrupt, terminate or

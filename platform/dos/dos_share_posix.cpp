@@ -95,17 +95,6 @@ void dos_start_commit(int handle) {
     if (::aio_fsync(O_DSYNC, &s->request) == 0) s->handle = handle;
 }
 
-int dos_copy_access(const char* from, const char* to) {
-    std::string host_from, host_to;
-    if (!dos_resolve(from, host_from) || !dos_resolve(to, host_to)) return -1;
-    struct stat st;
-    if (::stat(host_from.c_str(), &st) != 0 || ::chmod(host_to.c_str(), st.st_mode & 07777) != 0) {
-        doshost::set_error_from_host();
-        return -1;
-    }
-    return 0;
-}
-
 namespace {
 
 bool names_same_file(int fd, const std::string& path) {

@@ -1,7 +1,6 @@
 // Locks, commits and work-file holds over Windows host files. Windows refuses
 // to rename over an open file, so a handle always names the file it was
-// opened on, and a replacing file keeps the rights of the directory it is
-// made in.
+// opened on.
 #include "platform/dos/dos_share.h"
 
 #include <io.h>
@@ -41,12 +40,6 @@ int dos_commit(int handle) {
 // Windows writes a file's data behind its own back; _commit waits for the rest.
 void dos_start_commit(int handle) { (void)handle; }
 void doshost::end_background_commit(int handle) { (void)handle; }
-
-int dos_copy_access(const char* from, const char* to) {
-    (void)from;
-    (void)to;
-    return 0;
-}
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/netware/nwnet_programs.h"
 #include "platform/netware/nwsim.h"
 #include "test_support.h"
+#include "tests/platform/dos/host_shell.h"
 
 using namespace brasko_test;
 
@@ -64,6 +65,49 @@ TEST_F(BraskoSmoke, StartsMakesMailboxesAndSavesItsSettingsOnExit) {
     for (const char* key : {"[Global Settings]", "Use LDAP Synonyms=Y", "Recurse contexts=Y", "Rights group=[Root]",
                             "Window state=", "Message mode=1"})
         EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
+}
+
+// Exit replaces BRASKO.INI whole and keeps what the file had: its
+// attributes; and a host link at its name that leads to a file not there
+// yet makes that file and stays a link.
+TEST_F(BraskoSmoke, ExitKeepsTheAttributesOfBraskoIniAndTheLinkAtItsName) {
+    const std::string ini = program_dir + "\\BRASKO.INI";
+    auto run_and_exit = [&](bool first_run) {
+        BraskoProcess brasko(program, program_dir);
+        ASSERT_TRUE(brasko.started());
+        if (first_run) {
+            HWND welcome = wait_for_window(brasko.id(), "Welcome to Brasko!", kStartLimitMs);
+            ASSERT_NE(welcome, nullptr);
+            PostMessageA(welcome, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(welcome, IDCANCEL)));
+        }
+        HWND main_window = wait_for_window(brasko.id(), kMainCaption, kStartLimitMs);
+        ASSERT_NE(main_window, nullptr);
+        ASSERT_TRUE(eventually([&] { return IsWindowEnabled(main_window) != FALSE; }, kStartLimitMs));
+        PostMessageA(main_window, WM_COMMAND, IDM_EXIT, 0);
+        EXPECT_EQ(brasko.wait_exit(kStartLimitMs), 0);
+    };
+
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    testsupport::write_file(ini, "[Global Settings]\r\nMessage mode=1\r\n");
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    const DWORD before = GetFileAttributesA(ini.c_str()) & kKept;   // Wine shows every file archived
+    ASSERT_EQ(before & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    run_and_exit(true);   // a hidden settings file is no file to the program's look: its first run
+    EXPECT_NE(testsupport::read_file(ini).find("Window state="), std::string::npos);
+    EXPECT_EQ(GetFileAttributesA(ini.c_str()) & kKept, before);
+
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(DeleteFileA(ini.c_str()));
+    const std::string conf = program_dir + "\\conf";
+    ASSERT_TRUE(CreateDirectoryA(conf.c_str(), nullptr));
+    ASSERT_TRUE(run_host_script("ln -s conf/BRASKO.INI '" + unix_name(ini) + "'", program_dir + "\\LINKED"));
+    run_and_exit(true);   // the file is not there: the first run
+    const std::string settings = testsupport::read_file(conf + "\\BRASKO.INI");
+    EXPECT_NE(settings.find("Window state="), std::string::npos) << settings;
+    EXPECT_TRUE(run_host_script("test -L '" + unix_name(ini) + "'", program_dir + "\\STILL_A_LINK"))
+        << "the link became a file";
 }
 
 // Size the pane's text from another thread, as a reader of the window would.

@@ -329,6 +329,67 @@ TEST(Lvxview, SaveReplacesOnlyARegularFileAndWritesThroughALink) {
     EXPECT_EQ(lvx.status(), "0\n");
 }
 
+// A save over an existing file keeps what its owner gave it: its permission
+// bits (through a host link, those of the file the link leads to), and run
+// as the superuser, its owner and group.
+TEST(Lvxview, SaveKeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
+    if (!file_exists(TMUX_PATH)) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;        // what the save is given
+        const char* file;        // the file it replaces
+        mode_t mode;
+        bool other_owner;        // owned by another user and group (superuser only)
+    };
+    const bool root = geteuid() == 0;
+    std::vector<Case> cases = {{"PRIVATE.TXT", "PRIVATE.TXT", 0600, false},
+                               {"NOTES.TXT", "real/NOTES.TXT", 0640, false},
+                               {"SHARED.TXT", "SHARED.TXT", 0664, false}};
+    if (root) cases.push_back({"THEIRS.TXT", "THEIRS.TXT", 0640, true});
+    LvxviewRun lvx;
+    TmuxSession& tmux = lvx.tmux;
+    ASSERT_EQ(mkdir(lvx.dir.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("real/NOTES.TXT", lvx.dir.file("NOTES.TXT").c_str()), 0);
+    for (const Case& c : cases) {
+        testsupport::write_file(lvx.dir.file(c.file), "old\n");
+        ASSERT_EQ(chmod(lvx.dir.file(c.file).c_str(), c.mode), 0);
+        if (c.other_owner) {
+            ASSERT_EQ(chown(lvx.dir.file(c.file).c_str(), 1234, 5678), 0);
+        }
+    }
+    ASSERT_TRUE(lvx.start(""));
+    ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
+    tmux.send("Enter");
+    ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
+    const std::string topic = "Run the installer.\r\nThen restart the server.\r\n\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmux.send("F10");
+        ASSERT_TRUE(tmux.wait_for("Save entry")) << tmux.capture();
+        tmux.send("s");
+        ASSERT_TRUE(tmux.wait_for("Save as what file?")) << tmux.capture();
+        tmux.send_literal(c.name);
+        tmux.send("Enter");
+        ASSERT_TRUE(tmux.wait_for("File exists")) << tmux.capture();
+        tmux.send_literal("Y");
+        const std::string file = lvx.dir.file(c.file);
+        ASSERT_TRUE(testsupport::wait_until([&] { return read_file(file) == topic; }, TMUX_WAIT_LIMIT))
+            << tmux.capture();
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, c.other_owner ? 1234u : geteuid());
+        EXPECT_EQ(st.st_gid, c.other_owner ? 5678u : getegid());
+        ASSERT_TRUE(tmux.wait_for("Line 1 of 3")) << tmux.capture();
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(lvx.dir.file("NOTES.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a file";
+    tmux.send("Escape");
+    tmux.send("Escape");
+    ASSERT_TRUE(lvx.ended()) << tmux.capture();
+    EXPECT_EQ(lvx.status(), "0\n");
+}
+
 // A printer that cannot take the job never hangs the viewer: a FIFO that
 // nobody reads is off line and a read-only printer file fails; the printer
 // error box shows, Esc cancels the print, and the file keeps its text.
