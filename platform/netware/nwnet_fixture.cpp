@@ -302,7 +302,7 @@ private:
         unsigned long id = 0;
         if (opt.count("id") && (!parse_hex(option(opt, "id"), id) || !nwsim::store_id_usable(static_cast<uint32_t>(id))))
             return "an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF";
-        std::string name = nwsim::upper(pos[2]);
+        std::string name = nwsim::name_key(pos[2]);  // as a workstation hands it to the server
         uint32_t made = 0;
         error = build_bindery_object(ctx_, pos[0], name, type, static_cast<uint32_t>(id), option(opt, "nds"), &made);
         if (!error.empty()) return error;
