@@ -148,8 +148,7 @@ bool compare_one(uint16_t op, const std::string& stored, const std::string& want
 }
 
 // The texts an attribute's values offer to a comparison. names is set when
-// they are names of objects (names, and the value the object is named by),
-// which compare as names do.
+// they are names of objects, which compare as names do.
 std::vector<std::string> attribute_texts(const ObjectRecord& record, const std::string& attr, bool& names) {
     std::vector<std::string> texts;
     names = false;
@@ -158,7 +157,7 @@ std::vector<std::string> attribute_texts(const ObjectRecord& record, const std::
     if (key.empty()) return texts;
     AttrDef def;
     if (!schema_find_attr(key, def)) def = AttrDef{key, SYN_CI_STRING, false};
-    names = def.syntax == SYN_DIST_NAME || (!record.dn.empty() && iequals(key, record.dn[0].type));
+    names = def.syntax == SYN_DIST_NAME;
     for (const auto& value : record.json["attributes"][key]) {
         std::string text = value_text(def.syntax, value);
         texts.push_back(text);
