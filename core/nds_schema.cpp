@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/nds_attr.h"
+#include "platform/netware/namecase.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ int nds_is_group_member(NWDSContextHandle, const char* group, const char* member
     int member_found = 0;
     if (result == NDS_VALUES_NO_OBJECT) member_found = -1;
     while (result == 1) {
-        if (equal_nocase(value, member)) {
+        if (nwsim::names_equal(value, member)) {  // names compare by the network's case table
             member_found = 1;
             break;
         }

@@ -3,7 +3,7 @@
 #include "core/text_tokens.h"
 
 #include "core/txt_strings.h"
-#include "platform/netware/volname.h"
+#include "platform/netware/namecase.h"
 
 #include <cstdint>
 #include <cstring>

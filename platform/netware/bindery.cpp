@@ -131,7 +131,7 @@ uint8_t access_level(NWCONN_HANDLE conn) {
     std::string server = connection_server(conn);
     if (workstation_load(workstation) && workstation.contains("access")) {
         for (auto it = workstation["access"].begin(); it != workstation["access"].end(); ++it)
-            if (iequals(it.key(), server) && it.value().is_number()) return it.value().get<uint8_t>();
+            if (names_equal(it.key(), server) && it.value().is_number()) return it.value().get<uint8_t>();
     }
     return BS_SUPER_READ | BS_SUPER_WRITE;
 }
@@ -276,7 +276,7 @@ uint16_t bindery_create(const std::string& server, const std::string& name, uint
     else if (!store_reserve_id(id)) return NWE_FAILURE;
     if (id == 0) return NWE_FAILURE;
     if (uint16_t rc = given ? 0 : id_free(server, id, nds); rc != 0) return rc;
-    Json record = {{"name", upper(name)}, {"type", type}, {"id", store_id_text(id)}, {"security", 0x31},
+    Json record = {{"name", name_key(name)}, {"type", type}, {"id", store_id_text(id)}, {"security", 0x31},
                    {"properties", Json::object()}};
     if (nds) record["nds"] = dn_format(*nds, false);
     // The index first: an entry without its record reads as no object.
@@ -368,6 +368,9 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
     // FFFFFFFF starts the scan; each call goes on after the ID it was given.
     uint64_t lowest = *objID == 0xFFFFFFFFu ? 0 : uint64_t{NWLongSwap(*objID)} + 1;
     uint16_t wanted = searchType == OT_WILD ? 0xFFFF : bindery_type_from_call(searchType);
+    // The workstation upper-cases the name before it reaches the server, as
+    // the names in the bindery are.
+    const std::string pattern = name_key(searchName);
     if (!bindery_index_ready(server)) return NWE_FAILURE;
     uint32_t id = 0;
     for (; bindery_index_next(server, lowest, id); lowest = uint64_t{id} + 1) {
@@ -378,7 +381,7 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, nuint16 searchT
         // A damaged entry or record ends the scan: a scan without the object would look complete.
         if (rc != 0) return rc;
         if (wanted != 0xFFFF && object.type != wanted) continue;
-        if (!match_wild(searchName, object.name.c_str())) continue;
+        if (!match_wild(pattern.c_str(), object.name.c_str())) continue;
         // Objects above the connection's read level are not shown.
         if (!level_reaches_read(conn, record)) continue;
         *objID = NWLongSwap(object.id);

@@ -41,7 +41,7 @@ std::vector<Connection>& connections() {
 
 Connection* find_by_server(const std::string& server) {
     for (auto& c : connections())
-        if (iequals(c.server, server)) return &c;
+        if (names_equal(c.server, server)) return &c;
     return nullptr;
 }
 
@@ -112,7 +112,7 @@ std::string login_name() {
     if (!workstation_load(workstation)) return "";
     Dn user;
     if (!dn_parse_full(workstation.value("user", ""), user) || user.empty()) return "";
-    return upper(user[0].value);
+    return name_key(user[0].value);
 }
 
 }  // namespace nwsim

@@ -117,9 +117,9 @@ bool fault_hit(const char* call, int64_t& result, std::initializer_list<std::str
         if (!rule.object.empty()) {
             bool named = false;
             for (const auto& object : objects) {
-                if (iequals(object, rule.object)) named = true;
+                if (names_equal(object, rule.object)) named = true;
                 Dn dn;
-                if (!named && !object.empty() && dn_parse_full(object, dn) && iequals(dn_format(dn, true), rule.object))
+                if (!named && !object.empty() && dn_parse_full(object, dn) && names_equal(dn_format(dn, true), rule.object))
                     named = true;
             }
             if (!named) continue;

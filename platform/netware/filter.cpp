@@ -147,14 +147,17 @@ bool compare_one(uint16_t op, const std::string& stored, const std::string& want
     }
 }
 
-// The texts an attribute's values offer to a comparison.
-std::vector<std::string> attribute_texts(const ObjectRecord& record, const std::string& attr) {
+// The texts an attribute's values offer to a comparison. names is set when
+// they are names of objects, which compare as names do.
+std::vector<std::string> attribute_texts(const ObjectRecord& record, const std::string& attr, bool& names) {
     std::vector<std::string> texts;
+    names = false;
     if (iequals(attr, "Object Class")) return schema_class_chain(record.json.value("class", "Top"));
     std::string key = record_attr_key(record, attr);
     if (key.empty()) return texts;
     AttrDef def;
     if (!schema_find_attr(key, def)) def = AttrDef{key, SYN_CI_STRING, false};
+    names = def.syntax == SYN_DIST_NAME;
     for (const auto& value : record.json["attributes"][key]) {
         std::string text = value_text(def.syntax, value);
         texts.push_back(text);
@@ -200,12 +203,19 @@ bool filter_matches(const FilterNode* tree, const ObjectRecord& record) {
         return false;
     case FTOK_NOT:
         return !filter_matches(tree->children[0].get(), record);
-    case FTOK_ANAME:
-        return !attribute_texts(record, tree->attr).empty();
-    default:
-        for (const auto& text : attribute_texts(record, tree->attr))
-            if (compare_one(tree->op, text, tree->value)) return true;
+    case FTOK_ANAME: {
+        bool names = false;
+        return !attribute_texts(record, tree->attr, names).empty();
+    }
+    default: {
+        // Names are compared upper-cased by the network's case table.
+        bool names = false;
+        const std::vector<std::string> texts = attribute_texts(record, tree->attr, names);
+        const std::string wanted = names ? name_key(tree->value) : tree->value;
+        for (const auto& text : texts)
+            if (compare_one(tree->op, names ? name_key(text) : text, wanted)) return true;
         return false;
+    }
     }
 }
 

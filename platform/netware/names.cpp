@@ -171,7 +171,7 @@ std::string dn_format(const Dn& dn, bool typeless) {
 }
 
 bool dn_part_matches(const DnPart& given, const DnPart& stored) {
-    if (!iequals(given.value, stored.value)) return false;
+    if (!names_equal(given.value, stored.value)) return false;
     if (!given.type.empty() && !stored.type.empty() && !iequals(given.type, stored.type)) return false;
     return true;
 }

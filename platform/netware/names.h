@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/netware/namecase.h"
+
 namespace nwsim {
 
 // One part of a name: CN=JOE has type "CN" and value "JOE"; a typeless
@@ -32,14 +34,17 @@ std::string dn_format(const Dn& dn, bool typeless);
 // root, relative when below the name context, else full with a leading '.'.
 std::string dn_for_context(const Dn& dn, const Dn& name_context, bool typeless);
 
-// True when a ends with b (compared without regard to case; types of b
-// must match where both are given).
+// True when a ends with b (each part compared as dn_part_matches does).
 bool dn_is_below_or_same(const Dn& a, const Dn& b);
 
-// Case-insensitive equality of two parts' values (and types where both are given).
+// Whether two parts name one object: their values compared as names in the
+// network compare (namecase.h), their types without regard to case where
+// both are given.
 bool dn_part_matches(const DnPart& given, const DnPart& stored);
 
-// ASCII upper-case copy.
+// ASCII upper-case copy and comparison: for the schema's words (attribute
+// and class names, attribute types) and keywords, not for names of objects
+// (namecase.h).
 std::string upper(const std::string& text);
 bool iequals(const std::string& a, const std::string& b);
 

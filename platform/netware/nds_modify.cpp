@@ -121,7 +121,7 @@ int32_t apply_changes(const Context* context, const ClassRules& rules, const DnP
 }
 
 std::string stream_file(const Dn& dn, const std::string& attr) {
-    return store_path(object_streams_dir(dn) + "/" + store_key(attr));
+    return store_path(object_streams_dir(dn) + "/" + store_attr_key(attr));
 }
 
 }  // namespace

@@ -297,7 +297,7 @@ std::string build_stream(NWDSContextHandle ctx, const std::string& object, const
 
 std::string build_server(NWDSContextHandle ctx, const std::string& name, const std::string& container,
                          const std::vector<std::string>& volumes) {
-    std::string server = upper(name);
+    std::string server = name_key(name);
     if (server.size() >= NW_MAX_SERVER_NAME_LEN) return too_long("a server name", NW_MAX_SERVER_NAME_LEN - 1);
     if (server.empty()) return "bad server name \"" + name + "\"";
     for (char c : server)
@@ -427,7 +427,7 @@ std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path
         if (object_id_checked(record, id) != 0) return "the ID of " + trustee + " is damaged";
     } else {
         for (const auto& object : bindery_objects(target.server))
-            if (iequals(object.name, trustee)) id = object.id;
+            if (names_equal(object.name, trustee)) id = object.id;
         if (id == 0) return "trustee " + trustee + " does not exist";
     }
     uint16_t rc = trustee_set(target, id, rights);
@@ -510,7 +510,7 @@ std::string build_mail_options(const std::string& user, const std::string& synon
         value += static_cast<char>(data.size() + 2);
         value += data;
     };
-    item(1, upper(user));
+    item(1, name_key(user));
     item(3, std::string("\x01\x00", 2));
     item(4, synonym);
     value += '\0';

@@ -86,7 +86,7 @@ void dump_object(std::ostream& out, const ObjectRecord& record, const std::strin
             if (def.syntax == SYN_STREAM) {
                 // Its size, from the file's stamp: nothing is read, so a
                 // FIFO or a device in the value's place holds nothing up.
-                std::string value_file = object_streams_dir(record.dn) + "/" + store_key(def.name);
+                std::string value_file = object_streams_dir(record.dn) + "/" + store_attr_key(def.name);
                 nwhost::FileStamp stamp;
                 if (!nwhost::file_stamp(store_path(value_file), stamp)) {
                     // No regular file there: opening it says what stands there instead.

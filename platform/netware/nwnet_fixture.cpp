@@ -306,7 +306,7 @@ private:
         unsigned long id = 0;
         if (opt.count("id") && (!parse_hex(option(opt, "id"), id) || !nwsim::store_id_usable(static_cast<uint32_t>(id))))
             return "an id is 1 to 8 hex digits, neither 0 nor FFFFFFFF";
-        std::string name = nwsim::upper(pos[2]);
+        std::string name = nwsim::name_key(pos[2]);  // as a workstation hands it to the server
         // Every value checked against its place before anything is written.
         if (name.size() >= NW_MAX_OBJECT_NAME_LEN) return too_long("a bindery object name", NW_MAX_OBJECT_NAME_LEN - 1);
         if (option(opt, "synonym").size() > kSynonymMax) return too_long("synonym=", kSynonymMax);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/netware/connections.h"
+#include "platform/netware/namecase.h"
 #include "platform/netware/nwclient.h"
 #include "platform/netware/shown_text.h"
 #include "platform/netware/volpath.h"
@@ -274,14 +275,18 @@ bool store_read_json_cached(const std::string& relative, Json& out) {
 
 StoreLockGuard::StoreLockGuard() : lock_(store_path(".lock")) {}
 
-std::string store_key(const std::string& value) {
+namespace {
+
+// Upper case (ASCII letters, or also the code page's with name_upper), with
+// every character outside ASCII letters, digits and a few safe marks written %XX.
+std::string file_key(const std::string& value, unsigned char (*fold)(unsigned char)) {
     static const char kSafe[] = " -_$&()+,;=@[]!~'#";
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
+        unsigned char c = fold(static_cast<unsigned char>(value[i]));
         bool edge_blank = c == ' ' && (i == 0 || i + 1 == value.size());
         if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(std::toupper(c));
+            out += static_cast<char>(c);
         } else if (c != 0 && std::strchr(kSafe, c) && !edge_blank) {
             out += static_cast<char>(c);
         } else {
@@ -292,6 +297,14 @@ std::string store_key(const std::string& value) {
     }
     return out;
 }
+
+unsigned char ascii_upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string store_key(const std::string& value) { return file_key(value, name_upper); }
+
+std::string store_attr_key(const std::string& attr) { return file_key(attr, ascii_upper); }
 
 namespace {
 

@@ -81,9 +81,14 @@ private:
     nwhost::StoreLock lock_;
 };
 
-// File-name form of a name part or bindery name: upper case, with every
-// character outside letters, digits and a few safe marks written %XX.
+// File-name form of a name (a name part, a bindery object's or a server's
+// name): upper-cased by the network's case table (namecase.h), with every
+// character outside ASCII letters, digits and a few safe marks written %XX,
+// so that two spellings of one name give one key.
 std::string store_key(const std::string& value);
+// File-name form of an attribute's name (a stream's value): as store_key,
+// but attribute names fold ASCII letters only.
+std::string store_attr_key(const std::string& attr);
 
 // NDS objects. The root's record is "nds.json"; an object's record is
 // "nds/<ancestors' keys>/<key>.json" and its subordinates live in the

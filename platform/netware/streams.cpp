@@ -51,7 +51,7 @@ NWDSCCODE NWDSOpenStream(NWDSContextHandle handle, const char* objectName, const
     int32_t rc = object_load(dn, record);
     if (rc != 0) return rc;
     std::string key = record_attr_key(record, def.name);
-    std::string value_file = object_streams_dir(record.dn) + "/" + store_key(def.name);
+    std::string value_file = object_streams_dir(record.dn) + "/" + store_attr_key(def.name);
     std::string target = store_path(value_file);
     if (key.empty()) {
         if (!write) return ERR_NO_SUCH_ATTRIBUTE;

@@ -255,16 +255,20 @@ std::string value_from_json(const Context* context, uint32_t attr_syntax, const 
 
 bool value_equal(uint32_t syntax, const Json& a, const Json& b) {
     if (syntax == SYN_CE_STRING) return a == b;
+    // Names of objects, and names on a volume, compare as names do.
+    if (syntax == SYN_DIST_NAME && a.is_string() && b.is_string())
+        return names_equal(a.get<std::string>(), b.get<std::string>());
     if (syntax_is_text(syntax) && a.is_string() && b.is_string())
         return iequals(a.get<std::string>(), b.get<std::string>());
     if (syntax == SYN_EMAIL_ADDRESS)
         return a.value("type", 0u) == b.value("type", 0u) && iequals(a.value("address", ""), b.value("address", ""));
     if (syntax == SYN_PATH)
-        return a.value("namespace", 0u) == b.value("namespace", 0u) && iequals(a.value("volume", ""), b.value("volume", "")) &&
-               iequals(a.value("path", ""), b.value("path", ""));
+        return a.value("namespace", 0u) == b.value("namespace", 0u) &&
+               names_equal(a.value("volume", ""), b.value("volume", "")) &&
+               names_equal(a.value("path", ""), b.value("path", ""));
     if (syntax == SYN_OBJECT_ACL)
         return iequals(a.value("attribute", ""), b.value("attribute", "")) &&
-               iequals(a.value("subject", ""), b.value("subject", "")) &&
+               names_equal(a.value("subject", ""), b.value("subject", "")) &&
                a.value("privileges", 0u) == b.value("privileges", 0u);
     return a == b;
 }

@@ -22,7 +22,7 @@ class NdsOddsAndEnds : public NdsTest {
 protected:
     std::string fixture() const override {
         return std::string(kSmallNetwork) + "group EMPTYG.ACME\ngroup LOCAL.SALES.ACME member=ANN.SALES.ACME\n" +
-               "drive F SRV1/SYS:USERS\n";
+               "drive F SRV1/SYS:USERS\nou CREWS.ACME\nuser \x82VA.CREWS.ACME\ngroup CREW.CREWS.ACME member=\x82VA.CREWS.ACME\n";
     }
 };
 
@@ -83,6 +83,10 @@ TEST_F(NdsOddsAndEnds, TellsGroupMembership) {
     // A bare group name is taken in the default name context (SALES.ACME).
     EXPECT_EQ(nds_is_group_member(0, "LOCAL", "ANN.SALES.ACME"), 1);
     EXPECT_EQ(nds_is_group_member(0, "STAFF", "JOE.SALES.ACME"), -1);
+    // Names compare by the code page 437 case table: e acute and E acute are one letter.
+    EXPECT_EQ(nds_is_group_member(0, "CREW.CREWS.ACME", "\x90VA.CREWS.ACME"), 1);
+    EXPECT_EQ(nds_is_group_member(0, "CREW.CREWS.ACME", "\x82va.crews.acme"), 1);
+    EXPECT_EQ(nds_is_group_member(0, "CREW.CREWS.ACME", "EVA.CREWS.ACME"), 0);
 }
 
 TEST_F(NdsOddsAndEnds, TurnsPathsIntoUncForm) {

@@ -221,6 +221,30 @@ TEST_F(SearchTest, FilterExpressionsAgainstASmallTree) {
     }
 }
 
+// A name value in a filter matches by the code page 437 case table: either
+// spelling finds it.
+TEST_F(SearchTest, NamesInAFilterMatchByTheCodePageCaseTable) {
+    use_network(std::string(kSmallNetwork) + "user \x82VA.SALES.ACME\ngroup CREW.ACME member=\x82VA.SALES.ACME\n");
+    NWDSContextHandle root = context_at("[Root]");
+    using V = std::vector<std::string>;
+    const struct {
+        const char* attr;
+        const char* value;
+        V found;
+    } cases[] = {
+        {"Member", "\x90VA.SALES.ACME", V{"CREW.ACME"}},
+        {"Member", "\x82va.sales.acme", V{"CREW.ACME"}},
+        {"Member", "\x90*", V{"CREW.ACME"}},
+        {"Member", "EVA.SALES.ACME", V{}},
+        {"Surname", "\x90VA", V{}},  // a text that is no name keeps ASCII folding
+    };
+    for (const auto& c : cases) {
+        SearchResult r = search(root, "ACME", DS_SEARCH_SUBTREE, join({compare(c.attr, FTOK_EQ, c.value)}));
+        ASSERT_EQ(r.rc, 0) << c.attr << " " << c.value;
+        EXPECT_EQ(r.names, c.found) << c.attr << " " << c.value;
+    }
+}
+
 TEST_F(SearchTest, ScopesAndRelativeNames) {
     NWDSContextHandle root = context_at("[Root]");
     auto users = join({compare("Object Class", FTOK_EQ, "User")});

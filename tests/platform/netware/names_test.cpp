@@ -3,6 +3,7 @@
 #include "network_fixture.h"
 #include "nds_helpers.h"
 #include "platform/netware/names.h"
+#include "platform/netware/store.h"
 
 using nwsim::Dn;
 
@@ -21,7 +22,7 @@ TEST(NameResolution, NamesResolveAgainstTheNameContext) {
         {"JOE.", "NORTH.SALES.ACME", "JOE.SALES.ACME"},
         {"JOE..", "NORTH.SALES.ACME", "JOE.ACME"},
         {"JOE...", "NORTH.SALES.ACME", "JOE"},
-        {"JOE....", "NORTH.SALES.ACME", nullptr},  // climbs above [Root]
+        {"JOE....", "NORTH.SALES.ACME", nullptr}, // climbs above [Root]
         {"[Root]", "SALES.ACME", "[Root]"},
         {"ACME.[Root]", "SALES.ACME", "ACME"},
         {"", "SALES.ACME", "SALES.ACME"},
@@ -116,4 +117,47 @@ TEST_F(NamesInCallsTest, RemoveAllTypesKeepsDotsAndRoot) {
         ASSERT_EQ(NWDSRemoveAllTypes(ctx, c.in, out), 0);
         EXPECT_STREQ(out, c.out) << c.in;
     }
+}
+
+// Names compare by the code page 437 case table: two spellings that differ
+// only in the case of a letter, accented or not, give one file key and name
+// one object; other letters stay apart.
+TEST(NameKeys, SpellingsOfOneNameGiveOneKey) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* key;  // the store key of both
+    } same[] = {
+        {"joe", "JOE", "JOE"},
+        {"\x82VA", "\x90VA", "%90VA"},            // e acute, E acute
+        {"\x87" "ARL", "\x80" "ARL", "%80ARL"},   // c cedilla, C cedilla
+        {"\x84L", "\x8EL", "%8EL"},               // a umlaut, A umlaut
+        {"\x81", "\x9A", "%9A"},                  // u umlaut, U umlaut
+        {"\xA4", "\xA5", "%A5"},                  // n tilde, N tilde
+        {"\x85" "B", "AB", "AB"},                 // a grave has no capital of its own: A
+        {"\x91", "\x92", "%92"},                  // ae, AE
+        {"a b", "A B", "A B"},
+    };
+    for (const auto& c : same) {
+        EXPECT_EQ(nwsim::store_key(c.a), c.key) << c.a;
+        EXPECT_EQ(nwsim::store_key(c.b), c.key) << c.b;
+        EXPECT_TRUE(nwsim::names_equal(c.a, c.b)) << c.a << " " << c.b;
+        EXPECT_EQ(nwsim::name_key(c.a), nwsim::name_key(c.b)) << c.a;
+        EXPECT_TRUE(nwsim::dn_part_matches({"", c.a}, {"CN", c.b})) << c.a;
+    }
+    const char* const apart[][2] = {
+        {"\x82VA", "EVA"},                        // an accented capital is no plain letter
+        {"\x90VA", "EVA"},
+        {"\x80" "ARL", "CARL"},
+        {"\xE1", "SS"},                           // sharp s is no pair
+        {"\x82", "\x8A"},                         // e acute and e grave
+        {"EV", "EVA"},
+    };
+    for (const auto& pair : apart) {
+        EXPECT_NE(nwsim::store_key(pair[0]), nwsim::store_key(pair[1])) << pair[0] << " " << pair[1];
+        EXPECT_FALSE(nwsim::names_equal(pair[0], pair[1])) << pair[0] << " " << pair[1];
+    }
+    // Attribute names fold ASCII letters only: their stream files stay where they were.
+    EXPECT_EQ(nwsim::store_attr_key("login script"), "LOGIN SCRIPT");
+    EXPECT_EQ(nwsim::store_attr_key("\x82"), "%82");
 }

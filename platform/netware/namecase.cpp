@@ -1,5 +1,5 @@
-// Names on a volume as the server compares them (see volname.h).
-#include "platform/netware/volname.h"
+// Names in the network as the server compares them (see namecase.h).
+#include "platform/netware/namecase.h"
 
 namespace nwsim {
 
@@ -10,7 +10,7 @@ const unsigned char CP437_UPPER[26] = {0x8E, 0x90, 0x99, 0x9A, 0x45, 0xA5, 0x80,
                                        0x41, 0x41, 0x92, 0x45, 0x41, 0x45, 0x49, 0x49, 0x4F,
                                        0x4F, 0x55, 0x55, 0x59, 0x49, 0x4F, 0x55, 0x00};
 
-unsigned char volume_upper(unsigned char c) {
+unsigned char name_upper(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
     if (c < 0x80) return c;
     for (int i = 0; CP437_LOWER[i]; ++i)
@@ -18,15 +18,15 @@ unsigned char volume_upper(unsigned char c) {
     return c;
 }
 
-std::string volume_name_key(const std::string& name) {
+std::string name_key(const std::string& name) {
     std::string key = name;
-    for (char& c : key) c = static_cast<char>(volume_upper(static_cast<unsigned char>(c)));
+    for (char& c : key) c = static_cast<char>(name_upper(static_cast<unsigned char>(c)));
     return key;
 }
 
-bool volume_names_equal(const char* a, const char* b) {
+bool names_equal(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        if (volume_upper(static_cast<unsigned char>(*a)) != volume_upper(static_cast<unsigned char>(*b))) return false;
+        if (name_upper(static_cast<unsigned char>(*a)) != name_upper(static_cast<unsigned char>(*b))) return false;
         if (*a == '\0') return true;
     }
 }
