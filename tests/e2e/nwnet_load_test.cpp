@@ -167,7 +167,8 @@ TEST(NwnetLoad, ALineRefusedAfterItWroteIsUndoneWhole) {
          "cannot create SRV1/SYS:MAIL\\7001", "bindery SRV1 user NEWC id=7002 nds=CARL.ENG.ACME maildir"},
         {"", "file SRV1/SYS:NEWDIR\\" + std::string(300, 'N') + " x", "cannot write",
          "file SRV1/SYS:NEWDIR\\" + std::string(8, 'N') + " x"},
-        {nested_ous, "server SSS in=" + deepest + " volumes=LONGVOLUMENAMEX", "NWDSAddObject failed (-314",
+        {nested_ous, "server SSS in=" + deepest + " volumes=LONGVOLUMENAMEX",
+         "is longer than a full name may be: at most 254 characters with its types (CN= and the like) (-314)",
          "server SSS in=" + deepest + " volumes=DATA"},
     };
     for (const Case& c : cases) {
