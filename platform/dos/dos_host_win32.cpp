@@ -84,6 +84,10 @@ std::string host_form(const std::string& dos_host_path) {
     return out;
 }
 
+// Names go to the ANSI calls as the programs give them.
+std::string host_text(const std::string& local) { return local; }
+std::string local_text(const std::string& host) { return host; }
+
 bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
                   std::string& out) {
     out = "\\\\" + server + "\\" + volume;
