@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
@@ -152,9 +153,10 @@ void dump_trustees(std::ostream& out, const std::string& server) {
         std::string volume = relative.substr(0, relative.find('/'));
         std::string dir = relative.find('/') == std::string::npos ? "" : relative.substr(relative.find('/') + 1);
         std::replace(dir.begin(), dir.end(), '/', '\\');
+        dir = cp437_name_of_host(dir);   // lists lie where the entries' host names say
         for (auto entry = list.begin(); entry != list.end(); ++entry) {
             std::string path = volume + ":" + dir;
-            if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + entry.key();
+            if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + cp437_name_of_host(entry.key());
             for (const auto& t : entry.value())
                 lines.push_back("    " + show(path, kPathLimit) + "  " + show(t.value("name", "")) + " " + rights_text(t.value("rights", 0u)));
         }
@@ -168,7 +170,9 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
     std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& dir, const std::string& shown) {
         for (const auto& name : sorted_entries(dir)) {
             std::string path = dir + "/" + name;
-            std::string display = shown.empty() ? name : shown + "\\" + name;
+            // Shown by the code page 437 name the programs see.
+            const std::string dos_name = cp437_name_of_host(name);
+            std::string display = shown.empty() ? dos_name : shown + "\\" + dos_name;
             std::error_code ec;
             if (fs::is_symlink(fs::symlink_status(path, ec))) {  // never followed: it may lead out, or round
                 out << "      " << show(display, kPathLimit) << "  (symbolic link, not followed)\n";
