@@ -192,6 +192,9 @@ bool remove_unheld(const std::string& path);
 int drop_hold_of(const std::string& path);
 void retake_hold(int dropped);
 
+// Removes the file at path, from a signal handler too; nothing is told.
+void remove_now(const char* path);
+
 // Free and total bytes of the file system holding path.
 bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes);
 

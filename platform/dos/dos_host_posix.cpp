@@ -338,6 +338,8 @@ bool remove_file(const std::string& path) {
     return true;
 }
 
+void remove_now(const char* path) { ::unlink(path); }
+
 bool rename_noreplace(const std::string& from, const std::string& to) {
     struct stat st;
     if (::stat(from.c_str(), &st) != 0) return fail_errno();

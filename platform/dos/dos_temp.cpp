@@ -44,7 +44,7 @@ void remove_all() {
             const int hold = chunk->hold[i];
             chunk->hold[i] = doshost::HOLD_NONE;
             doshost::release_hold(hold);
-            std::remove(path);
+            doshost::remove_now(path);
         }
     }
 }

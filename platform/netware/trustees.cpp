@@ -102,10 +102,16 @@ bool trustees_move_id(uint32_t from, uint32_t to) {
     std::vector<std::pair<std::string, Json>> changed;
     std::error_code ec;
     std::vector<std::string> dirs{"trustees"};
-    for (fs::recursive_directory_iterator it(store_path("trustees"), ec), end; !ec && it != end; it.increment(ec)) {
+    // The lists lie where the volumes' entries are named: UTF-8 host names,
+    // which Windows would read in another code page from a narrow text.
+    const std::string top = store_path("trustees");
+    const fs::path root(std::u8string(top.begin(), top.end()));
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code step;
-        if (it->is_directory(step) && !it->is_symlink(step))
-            dirs.push_back(dirs[0] + "/" + fs::relative(it->path(), store_path("trustees"), step).generic_string());
+        if (it->is_directory(step) && !it->is_symlink(step)) {
+            const std::u8string relative = fs::relative(it->path(), root, step).generic_u8string();
+            dirs.push_back(dirs[0] + "/" + std::string(relative.begin(), relative.end()));
+        }
         if (step) return false;
     }
     if (ec && ec != std::errc::no_such_file_or_directory) return false;  // a list could be missed
