@@ -39,11 +39,6 @@ std::set<std::string>& cleared_dirs() {
     return cleared;
 }
 
-std::string text_of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -53,10 +48,9 @@ bool ends_with(const std::string& text, const std::string& end) {
 void clear_dead_temps(const std::string& dir) {
     if (!lock_held_here() || !cleared_dirs().insert(dir).second) return;
     std::error_code ec;
-    // Host paths are UTF-8 texts (Windows would read a narrow one in another code page).
-    const std::filesystem::path listed(std::u8string(dir.begin(), dir.end()));
+    const std::filesystem::path listed = fs_path(dir);
     for (std::filesystem::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = text_of(it->path().filename());
+        std::string name = fs_text(it->path().filename());
         long pid = temp_writer_pid(name);
         std::error_code ignored;
         if (pid > 0 && pid != process_id() && process_ended(pid)) {
@@ -64,10 +58,10 @@ void clear_dead_temps(const std::string& dir) {
         } else if (ends_with(name, ".prev") && it->is_regular_file(ignored)) {
             // Old content kept beside its record by a writer that died
             // before removing it; one without its record is still read.
-            std::string record = text_of(it->path());
+            std::string record = fs_text(it->path());
             record.resize(record.size() - 5);
-            if (kept_record_path(record) == text_of(it->path()) &&
-                std::filesystem::is_regular_file(std::u8string(record.begin(), record.end()), ignored))
+            if (kept_record_path(record) == fs_text(it->path()) &&
+                std::filesystem::is_regular_file(fs_path(record), ignored))
                 std::filesystem::remove(it->path(), ignored);
         }
     }

@@ -21,6 +21,9 @@
 
 namespace nwhost {
 
+std::filesystem::path fs_path(const std::string& host) { return std::filesystem::path(utf16_of(host)); }
+std::string fs_text(const std::filesystem::path& path) { return utf8_of(path.c_str()); }
+
 namespace {
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -110,7 +113,7 @@ bool read_file(const std::string& path, std::string& out) {
 
 bool make_dirs(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path dirs(utf16_of(path));
+    const std::filesystem::path dirs = fs_path(path);
     std::filesystem::create_directories(dirs, ec);
     return std::filesystem::is_directory(dirs, ec);
 }
@@ -124,15 +127,15 @@ HANDLE create_temp(const std::string& temp) {
 }  // namespace
 
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
-    std::filesystem::path target(utf16_of(path));
-    if (target.has_parent_path()) clear_dead_temps(utf8_of(target.parent_path().c_str()));
+    std::filesystem::path target = fs_path(path);
+    if (target.has_parent_path()) clear_dead_temps(fs_text(target.parent_path()));
     // A directory in a record's place is a damaged record, left for a person to mend.
     const DWORD standing = GetFileAttributesW(utf16_of(path).c_str());
     if (standing != INVALID_FILE_ATTRIBUTES && (standing & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::string temp = path + ".tmp" + std::to_string(process_id());
     HANDLE file = create_temp(temp);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && target.has_parent_path()) {
-        if (!make_dirs(utf8_of(target.parent_path().c_str()))) return false;
+        if (!make_dirs(fs_text(target.parent_path()))) return false;
         file = create_temp(temp);
     }
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -11,6 +11,7 @@
 #include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/internal.h"
 #include "platform/netware/nwnet_check.h"
 #include "platform/netware/schema.h"
@@ -100,8 +101,8 @@ void dump_object(std::ostream& out, const ObjectRecord& record, int depth) {
 std::vector<std::string> sorted_entries(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(nwhost::fs_path(dir), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(nwhost::fs_text(it->path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -174,13 +175,14 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
             const std::string dos_name = cp437_name_of_host(name);
             std::string display = shown.empty() ? dos_name : shown + "\\" + dos_name;
             std::error_code ec;
-            if (fs::is_symlink(fs::symlink_status(path, ec))) {  // never followed: it may lead out, or round
+            const fs::path entry = nwhost::fs_path(path);
+            if (fs::is_symlink(fs::symlink_status(entry, ec))) {  // never followed: it may lead out, or round
                 out << "      " << show(display, kPathLimit) << "  (symbolic link, not followed)\n";
-            } else if (fs::is_directory(path, ec)) {
+            } else if (fs::is_directory(entry, ec)) {
                 out << "      " << show(display, kPathLimit) << "\\\n";
                 walk(path, display);
             } else {
-                out << "      " << show(display, kPathLimit) << "  (" << fs::file_size(path, ec) << " bytes)\n";
+                out << "      " << show(display, kPathLimit) << "  (" << fs::file_size(entry, ec) << " bytes)\n";
             }
         }
     };

@@ -2,6 +2,7 @@
 // per-directory trustee lists.
 #include "platform/netware/trustees.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/internal.h"
 
 using namespace nwsim;
@@ -102,15 +104,14 @@ bool trustees_move_id(uint32_t from, uint32_t to) {
     std::vector<std::pair<std::string, Json>> changed;
     std::error_code ec;
     std::vector<std::string> dirs{"trustees"};
-    // The lists lie where the volumes' entries are named: UTF-8 host names,
-    // which Windows would read in another code page from a narrow text.
-    const std::string top = store_path("trustees");
-    const fs::path root(std::u8string(top.begin(), top.end()));
+    // The lists lie where the volumes' entries are named: UTF-8 host names.
+    const fs::path root = nwhost::fs_path(store_path("trustees"));
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code step;
         if (it->is_directory(step) && !it->is_symlink(step)) {
-            const std::u8string relative = fs::relative(it->path(), root, step).generic_u8string();
-            dirs.push_back(dirs[0] + "/" + std::string(relative.begin(), relative.end()));
+            std::string relative = nwhost::fs_text(fs::relative(it->path(), root, step));
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            dirs.push_back(dirs[0] + "/" + relative);
         }
         if (step) return false;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/names.h"
 #include "platform/netware/volname.h"
 
@@ -22,14 +23,9 @@ struct Listing {
     std::map<std::string, std::string> names;  // volume_name_key of the code page 437 name -> as on disk
 };
 
-// A host path as the file system library takes it: host names are UTF-8
-// (on Windows the library would read a narrow text in another code page).
-fs::path fs_path(const std::string& host) { return fs::path(std::u8string(host.begin(), host.end())); }
+using nwhost::fs_path;
 
-std::string host_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+std::string host_text(const fs::path& path) { return nwhost::fs_text(path); }
 
 // Several host names may stand for one name (one in another case, or one
 // left in raw code page 437 bytes by an older store): the smallest is kept,
@@ -137,7 +133,13 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
         if (part != ".") given += (given.empty() ? "" : "/") + cp437_host_name(part);
     }
     bool is_dir = false;
+#ifdef _WIN32
+    // Windows finds a name in any case, and the look would not tell the
+    // spelling on the host, which the trustee lists follow.
+    int walked = given.empty() ? walk_given(host, given, is_dir) : 0;
+#else
     int walked = walk_given(host, given, is_dir);
+#endif
     if (walked < 0) return false;
     if (walked > 0) {
         out.relative = given;
@@ -164,10 +166,12 @@ bool volume_path_resolve(const std::string& default_server, const std::string& p
 bool dir_find_nocase(const std::string& dir, const std::string& name, std::string& found) {
     std::error_code ec;
     const std::string given = cp437_host_name(name);
+#ifndef _WIN32   // Windows finds a name in any case: the look would not tell the spelling
     if (fs::exists(fs_path(dir + "/" + given), ec)) {  // the spelling given: no listing needed
         found = given;
         return true;
     }
+#endif
     Listing* listing = current_listing(dir);
     if (!listing) return false;
     auto it = listing->names.find(volume_name_key(name));
