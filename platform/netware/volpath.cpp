@@ -51,15 +51,23 @@ bool dir_stamp(const std::string& dir, fs::file_time_type& stamp, uintmax_t& lin
 Listing* current_listing(const std::string& dir) {
     fs::file_time_type stamp;
     uintmax_t links = 0;
-    if (!dir_stamp(dir, stamp, links)) return nullptr;
+    // Windows lists it each time: what it tells of a directory's changes
+    // does not show every entry made in it.
+#ifdef _WIN32
+    const bool stamped = false;
+#else
+    const bool stamped = dir_stamp(dir, stamp, links);
+#endif
     Listing& listing = listings()[dir];
-    if (listing.links != 0 && listing.stamp == stamp && listing.links == links) return &listing;
+    if (stamped && listing.links != 0 && listing.stamp == stamp && listing.links == links) return &listing;
     listing.names.clear();
+    listing.links = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(fs_path(dir), ec), end; !ec && it != end; it.increment(ec))
-        keep_name(listing.names, host_text(it->path().filename()));
+    fs::directory_iterator it(fs_path(dir), ec), end;
+    if (ec) return nullptr;
+    for (; !ec && it != end; it.increment(ec)) keep_name(listing.names, host_text(it->path().filename()));
     listing.stamp = stamp;
-    listing.links = links;
+    listing.links = stamped ? links : 0;
     return &listing;
 }
 
