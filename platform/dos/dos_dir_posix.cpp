@@ -4,6 +4,7 @@
 // looks the names up and does its work in the directory it checked.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/volname.h"
 
 #include <atomic>
@@ -156,7 +157,7 @@ bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_li
         if (fd >= 0) {
             read_names(fd, [&dir](const char* entry, unsigned char type) {
                 if (std::strcmp(entry, ".") != 0 && std::strcmp(entry, "..") != 0)
-                    dir.names.push_back(Dir::Name{entry, type});
+                    dir.names.push_back(Dir::Name{entry, cp437_name_of_host(entry), type});
             });
             if (owned) ::close(fd);
         }
@@ -164,9 +165,10 @@ bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_li
     // Several host names may differ only in case: the exact one, else the
     // smallest, so that every lookup picks the same one.
     const Dir::Name* best = nullptr;
+    const std::string exact = cp437_host_name(name);
     for (const Dir::Name& n : dir.names) {
-        if (!nwsim::volume_names_equal(n.name.c_str(), name.c_str())) continue;
-        if (n.name == name) {
+        if (!nwsim::volume_names_equal(n.dos.c_str(), name.c_str())) continue;
+        if (n.name == exact) {
             best = &n;
             break;
         }

@@ -1,8 +1,9 @@
 // The directory one DOS call works in, on Windows: reached by its path (the
 // host's own calls take paths), so every call here is the path call of the
-// name in the directory. Windows matches names without regard to case itself.
+// name in the directory.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/codepage/cp437_unicode.h"
 
 namespace doshost {
 
@@ -24,9 +25,14 @@ std::string path_in(const Dir& dir, const std::string& name) {
 int probe_in(const Dir& dir, const std::string& name, Entry& out) { return probe_path(path_in(dir, name), out); }
 
 bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_link) {
+    // Windows finds the name in its own cases; a listing finds it in those
+    // code page 437 pairs that Windows does not.
     Entry e;
-    if (probe_in(dir, name, e) != PROBE_FOUND) return false;
-    found = name;
+    found = cp437_host_name(name);
+    if (probe_in(dir, found, e) != PROBE_FOUND) {
+        found = match_name_nocase(dir.path, name);
+        if (found.empty() || probe_in(dir, found, e) != PROBE_FOUND) return false;
+    }
     is_link = e.is_link;
     return true;
 }

@@ -152,7 +152,7 @@ void set_error_from_host() { dos_set_last_error(dos_error_from_errno(errno)); }
 
 std::string network_dir() {
     const char* env = std::getenv("NWNET");
-    return env ? std::string(env) : std::string();
+    return env ? host_text(env) : std::string();
 }
 
 }  // namespace doshost

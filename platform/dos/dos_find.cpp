@@ -56,10 +56,17 @@ bool less_nocase(const DosFindData& a, const DosFindData& b) {
     }
 }
 
-bool wanted_name(const char* name, const void* context) {
-    const std::string& pattern = *static_cast<const std::string*>(context);
-    return !pattern.empty() && std::strlen(name) < static_cast<size_t>(DOS_NAME_MAX) &&
-           dos_wildcard_match(pattern.c_str(), name);
+// What a listing looks for: names the program sees that match the pattern.
+struct Wanted {
+    std::string pattern;
+    bool on_volume = false;
+};
+
+bool wanted_name(const char* host_name, const void* context) {
+    const auto& wanted = *static_cast<const Wanted*>(context);
+    const std::string name = doshost::dos_name_of(host_name, wanted.on_volume);
+    return !wanted.pattern.empty() && name.size() < static_cast<size_t>(DOS_NAME_MAX) &&
+           dos_wildcard_match(wanted.pattern.c_str(), name.c_str());
 }
 
 void copy_match(FindState* st, DosFindData* find) {
@@ -100,7 +107,8 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
     if (!dir.empty() && !doshost::resolve_dir(dir.c_str(), host_dir, on_volume)) return -1;
     // Only the names that match are looked at closer.
     std::vector<doshost::Entry> entries;
-    if (!doshost::list_in(host_dir, entries, wanted_name, &name_pattern)) {
+    const Wanted wanted{name_pattern, on_volume};
+    if (!doshost::list_in(host_dir, entries, wanted_name, &wanted)) {
         dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
         return -1;
     }
@@ -116,7 +124,8 @@ int dos_find_first(const char* pattern, unsigned attrib_mask, DosFindData* find)
         if (e.hidden) m.attrib |= DOS_ATTR_HIDDEN;
         dos_time_to_words(e.mtime, &m.wr_date, &m.wr_time);
         m.size = e.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size);
-        std::memcpy(m.name, e.name.c_str(), e.name.size() + 1);
+        const std::string name = doshost::dos_name_of(e.name, on_volume);
+        std::memcpy(m.name, name.c_str(), name.size() + 1);
         st->matches.push_back(m);
     }
     if (st->matches.empty()) {

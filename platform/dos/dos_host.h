@@ -23,6 +23,14 @@ struct Entry {
 
 // The network directory named by NWNET, or "" when none is set.
 std::string network_dir();
+// The name a program sees of an entry listed in a directory: on a volume
+// its code page 437 name (the host keeps the UTF-8 form: cp437_host_name), elsewhere the host's name in the program's own
+// code page.
+std::string dos_name_of(const std::string& host_name, bool on_volume);
+// A host path or name given in the program's own code page, in the form
+// the host calls here take, and back.
+std::string host_text(const std::string& local);
+std::string local_text(const std::string& host);
 // Joins a host directory and a name with the host's separator.
 std::string join(const std::string& dir, const std::string& name);
 // Turns a DOS host path (either separator) into the host's own form.
@@ -54,7 +62,8 @@ bool link_target(const std::string& path, std::string& out);
 // '.', which the host keeps for itself.
 bool list_dir(const std::string& dir, std::vector<Entry>& out);
 // The existing name in dir equal to name ignoring case (the exact name
-// first), or "" when there is none.
+// first), or "" when there is none. name is a volume's code page 437 name;
+// the name found is the host's.
 std::string find_name_nocase(const std::string& dir, const std::string& name);
 // One look at what stands at path, a link not followed: PROBE_FOUND with its
 // status in out (out.is_link whether it is a link), PROBE_ABSENT when its
@@ -65,7 +74,8 @@ constexpr int PROBE_ABSENT = 0;
 constexpr int PROBE_FAILED = -1;
 int probe_path(const std::string& path, Entry& out);
 // The name in dir equal to name ignoring case that a listing of dir finds
-// when the exact name is not there, or "" when there is none.
+// when the exact name is not there, or "" when there is none (name in code
+// page 437, the name found the host's).
 std::string match_name_nocase(const std::string& dir, const std::string& name);
 
 // What the looks made while resolving a path showed of the name it ends in.
@@ -85,7 +95,8 @@ bool resolve_status(const char* path, std::string& host_path, Entry& status, See
 // to the next: other programs change the same directories.
 struct Dir {
     struct Name {
-        std::string name;
+        std::string name;         // the host's
+        std::string dos;          // its code page 437 name (cp437_name_of_host)
         unsigned char type = 0;   // the listing's entry type (host's code; 0 unknown)
     };
     std::string path;             // its host path
@@ -111,7 +122,8 @@ std::string path_in(const Dir& dir, const std::string& name);
 int probe_in(const Dir& dir, const std::string& name, Entry& out);
 // The name in dir equal to name ignoring case (the exact name first, else the
 // smallest match), from one listing of dir per call; false when there is
-// none. is_link tells whether what stands there is a link.
+// none. is_link tells whether what stands there is a link. name is a
+// volume's code page 437 name; found is the host's.
 bool match_in(Dir& dir, const std::string& name, std::string& found, bool& is_link);
 // open_file of name in dir, a link at name refused (DOS_ERR_ACCESS_DENIED).
 int open_in(const Dir& dir, const std::string& name, unsigned dos_flags);
@@ -119,7 +131,7 @@ bool make_dir_in(const Dir& dir, const std::string& name);
 // rename_noreplace / rename_replace between names in two directories.
 bool rename_in(const Dir& from_dir, const std::string& from, const Dir& to_dir, const std::string& to, bool replace);
 // list_dir of dir, only of the names that want accepts (their status is read
-// only for them).
+// only for them). Names are the host's, want's too.
 bool list_in(const Dir& dir, std::vector<Entry>& out, bool (*want)(const char* name, const void* context),
              const void* context);
 
@@ -188,6 +200,9 @@ bool remove_unheld(const std::string& path);
 // what retake_hold takes, or -1 when the file is not held that way.
 int drop_hold_of(const std::string& path);
 void retake_hold(int dropped);
+
+// Removes the file at path, from a signal handler too; nothing is told.
+void remove_now(const char* path);
 
 // Free and total bytes of the file system holding path.
 bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes);

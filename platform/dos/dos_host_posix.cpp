@@ -3,6 +3,7 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/volname.h"
 
 #include <algorithm>
@@ -43,6 +44,10 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 std::string host_form(const std::string& dos_host_path) { return dos_host_path; }
+
+// The host takes names as bytes, as the programs give them.
+std::string host_text(const std::string& local) { return local; }
+std::string local_text(const std::string& host) { return host; }
 
 bool unc_fallback(const std::string&, const std::string&, const std::string&, std::string&) {
     dos_set_last_error(DOS_ERR_PATH_NOT_FOUND);
@@ -121,7 +126,8 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
 
 std::string find_name_nocase(const std::string& dir, const std::string& name) {
     struct stat st;
-    if (::stat(join(dir, name).c_str(), &st) == 0) return name;
+    const std::string host_name = cp437_host_name(name);
+    if (::stat(join(dir, host_name).c_str(), &st) == 0) return host_name;
     return match_name_nocase(dir, name);
 }
 
@@ -140,7 +146,7 @@ namespace {
 // Several host names may differ only in case: the smallest is taken, so that
 // every lookup picks the same one.
 void keep_match(const char* entry, const std::string& name, std::string& found) {
-    if (!nwsim::volume_names_equal(entry, name.c_str())) return;
+    if (!nwsim::volume_names_equal(cp437_name_of_host(entry).c_str(), name.c_str())) return;
     if (found.empty() || found.compare(entry) > 0) found = entry;
 }
 
@@ -331,6 +337,8 @@ bool remove_file(const std::string& path) {
     if (::unlink(path.c_str()) != 0) return fail_errno();
     return true;
 }
+
+void remove_now(const char* path) { ::unlink(path); }
 
 bool rename_noreplace(const std::string& from, const std::string& to) {
     struct stat st;

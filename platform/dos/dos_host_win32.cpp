@@ -1,9 +1,14 @@
 // Win32 host calls of the DOS file services: file handles through the C run
 // time, directory listing, identity, renames and free space through Win32.
 // Without a network directory, volume paths go to Windows as UNC paths.
+// Host paths are UTF-8 texts here (a volume's entries are named so on the
+// host) and reach Windows through the wide calls.
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
+#include "platform/codepage/cp437_unicode.h"
+#include "platform/codepage/host_utf16.h"
+#include "platform/netware/volname.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -78,16 +83,20 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 std::string host_form(const std::string& dos_host_path) {
-    std::string out = dos_host_path;
+    std::string out = host_text(dos_host_path);
     for (char& c : out)
         if (c == '/') c = '\\';
     return out;
 }
 
+// A program's own texts are in the ANSI code page.
+std::string host_text(const std::string& local) { return utf8_of_ansi(local); }
+std::string local_text(const std::string& host) { return ansi_of_utf8(host); }
+
 bool unc_fallback(const std::string& server, const std::string& volume, const std::string& components,
                   std::string& out) {
     out = "\\\\" + server + "\\" + volume;
-    if (!components.empty()) out += "\\" + components;
+    if (!components.empty()) out += "\\" + cp437_host_name(components);
     return true;
 }
 
@@ -98,7 +107,7 @@ bool local_drive_exists(char letter) {
 
 bool stat_path(const std::string& path, Entry& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return fail_win32();
+    if (!GetFileAttributesExW(utf16_of(path).c_str(), GetFileExInfoStandard, &data)) return fail_win32();
     size_t slash = path.find_last_of("\\/");
     out.name = slash == std::string::npos ? path : path.substr(slash + 1);
     uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -109,16 +118,22 @@ bool stat_path(const std::string& path, Entry& out) {
 // The path Windows reaches when it opens `path`, links followed, without a
 // trailing separator; empty when it cannot tell.
 static std::string final_path(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(utf16_of(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::string();
-    char buffer[4 * MAX_PATH];
-    DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    wchar_t buffer[4 * MAX_PATH];
+    DWORD n = GetFinalPathNameByHandleW(h, buffer, 4 * MAX_PATH, FILE_NAME_NORMALIZED);
     CloseHandle(h);
-    if (n == 0 || n >= sizeof buffer) return std::string();
-    std::string reached(buffer, n);
+    if (n == 0 || n >= 4 * MAX_PATH) return std::string();
+    std::string reached = utf8_of(buffer, static_cast<int>(n));
     while (!reached.empty() && reached.back() == '\\') reached.pop_back();
     return reached;
+}
+
+// Whether two host paths are one without regard to case, as Windows
+// compares names (for every letter, not only ASCII ones).
+static bool same_path(const char* a, const char* b) {
+    return CompareStringOrdinal(utf16_of(a).c_str(), -1, utf16_of(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The path without the "\\?\" that final paths begin with.
@@ -138,11 +153,13 @@ static bool is_file_link(const std::string& dir, const std::string& name, const 
                          std::string& reached_dir) {
     const std::string file = final_path(path);
     if (file.empty()) return false;
-    const std::string asked = host_form(dir) + "\\" + name;
-    if (_stricmp(without_long_prefix(file), without_long_prefix(asked)) == 0) return false;
+    std::string asked = dir + "\\" + name;
+    for (char& c : asked)
+        if (c == '/') c = '\\';
+    if (same_path(without_long_prefix(file), without_long_prefix(asked))) return false;
     if (reached_dir.empty()) reached_dir = final_path(dir);
     if (reached_dir.empty()) return false;
-    return _stricmp(file.c_str(), (reached_dir + "\\" + name).c_str()) != 0;
+    return !same_path(file.c_str(), (reached_dir + "\\" + name).c_str());
 }
 
 static bool is_file_link(const std::string& path) {
@@ -201,14 +218,14 @@ bool link_target(const std::string& path, std::string& out) {
 }
 
 bool is_link(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && is_file_link(path);
 }
 
 bool is_directory(const std::string& path) {
-    DWORD attrs = GetFileAttributesA(path.c_str());
+    DWORD attrs = GetFileAttributesW(utf16_of(path).c_str());
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -216,9 +233,9 @@ bool is_directory(const std::string& path) {
 // a pipe and a character device as a character file. The handle is opened
 // for no access, which reads and writes nothing and so never waits.
 bool is_regular_file(const std::string& path) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
+    const DWORD attrs = GetFileAttributesW(utf16_of(path).c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(utf16_of(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool disk = GetFileType(h) == FILE_TYPE_DISK;
@@ -228,8 +245,8 @@ bool is_regular_file(const std::string& path) {
 
 bool list_dir(const std::string& dir, std::vector<Entry>& out) {
     out.clear();
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(join(dir.empty() ? "." : dir, "*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(utf16_of(join(dir.empty() ? "." : dir, "*")).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD e = GetLastError();
         if (e == ERROR_FILE_NOT_FOUND) return true;   // an empty directory
@@ -239,27 +256,29 @@ bool list_dir(const std::string& dir, std::vector<Entry>& out) {
     const std::string listed = dir.empty() ? "." : dir;
     std::string reached_dir;
     do {
-        if (fd.cFileName[0] == '.') continue;
+        if (fd.cFileName[0] == L'.') continue;
         Entry entry;
-        entry.name = fd.cFileName;
+        entry.name = utf8_of(fd.cFileName);
         uint64_t size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         fill_from_attributes(fd.dwFileAttributes, size, fd.ftLastWriteTime, entry);
         entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-                        (!entry.is_dir && is_file_link(listed, fd.cFileName, join(listed, fd.cFileName), reached_dir));
+                        (!entry.is_dir && is_file_link(listed, entry.name, join(listed, entry.name), reached_dir));
         out.push_back(std::move(entry));
-    } while (FindNextFileA(h, &fd));
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
     return true;
 }
 
 std::string find_name_nocase(const std::string& dir, const std::string& name) {
-    // Windows file names are matched without regard to case already.
-    return GetFileAttributesA(join(dir, name).c_str()) != INVALID_FILE_ATTRIBUTES ? name : std::string();
+    // Windows matches names without regard to case itself, by its own rules.
+    const std::string host_name = cp437_host_name(name);
+    if (GetFileAttributesW(utf16_of(join(dir, host_name)).c_str()) != INVALID_FILE_ATTRIBUTES) return host_name;
+    return match_name_nocase(dir, name);
 }
 
 int probe_path(const std::string& path, Entry& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(utf16_of(path).c_str(), GetFileExInfoStandard, &data))
         return GetLastError() == ERROR_FILE_NOT_FOUND ? PROBE_ABSENT : PROBE_FAILED;
     size_t slash = path.find_last_of("\\/");
     out.name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -270,9 +289,24 @@ int probe_path(const std::string& path, Entry& out) {
     return PROBE_FOUND;
 }
 
-// Windows matches names without regard to case itself: a name the exact
-// look did not find is not there in any case.
-std::string match_name_nocase(const std::string&, const std::string&) { return std::string(); }
+// Windows matches names without regard to case by its own rules, the
+// server by code page 437's: a name Windows did not find may still stand
+// there in a case the code page pairs (à with A). Several host names may
+// match: the smallest is taken, so that every lookup picks the same one.
+std::string match_name_nocase(const std::string& dir, const std::string& name) {
+    std::string found;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(utf16_of(join(dir.empty() ? "." : dir, "*")).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do {
+        const std::string entry = utf8_of(fd.cFileName);
+        if (entry == "." || entry == ".." || !nwsim::volume_names_equal(cp437_name_of_host(entry).c_str(), name.c_str()))
+            continue;
+        if (found.empty() || found.compare(entry) > 0) found = entry;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return found;
+}
 
 // Opens a file, creating it when there is none. Wine hides a link that
 // leads to nothing, and creating a file through one would make the file it
@@ -280,10 +314,10 @@ std::string match_name_nocase(const std::string&, const std::string&) { return s
 // stands; a name that exists but cannot be opened is such a link.
 static int open_or_create(const std::string& path, int flags) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = _open(path.c_str(), flags | _O_EXCL, _S_IREAD | _S_IWRITE);
+        int fd = _wopen(utf16_of(path).c_str(), flags | _O_EXCL, _S_IREAD | _S_IWRITE);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
-        fd = _open(path.c_str(), flags & ~_O_CREAT, _S_IREAD | _S_IWRITE);
+        fd = _wopen(utf16_of(path).c_str(), flags & ~_O_CREAT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) return fd;
         if (errno != ENOENT) break;
         if (attempt > 0) {  // it stands, yet leads nowhere
@@ -309,7 +343,7 @@ int open_file(const std::string& path, unsigned dos_flags) {
     if (dos_flags & DOS_OPEN_APPEND) flags |= _O_APPEND;
     // DOS opens no directory as a file, and no read-only file for writing,
     // whoever asks (Wine lets its superuser write one).
-    const DWORD attrs = GetFileAttributesA(path.c_str());
+    const DWORD attrs = GetFileAttributesW(utf16_of(path).c_str());
     const bool writing = (flags & (_O_WRONLY | _O_RDWR)) != 0;
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         ((attrs & FILE_ATTRIBUTE_DIRECTORY) || (writing && (attrs & FILE_ATTRIBUTE_READONLY)))) {
@@ -320,7 +354,7 @@ int open_file(const std::string& path, unsigned dos_flags) {
     if ((flags & _O_CREAT) && !(flags & _O_EXCL)) {
         fd = open_or_create(path, flags);
     } else {
-        fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+        fd = _wopen(utf16_of(path).c_str(), flags, _S_IREAD | _S_IWRITE);
         if (fd < 0) set_error_from_host();
     }
     // Only a file on disk is a file: a pipe (a host FIFO or socket) or a
@@ -416,7 +450,7 @@ bool set_handle_mtime(int handle, std::time_t t) {
 }
 
 bool make_dir(const std::string& path) {
-    if (!CreateDirectoryA(path.c_str(), nullptr)) {
+    if (!CreateDirectoryW(utf16_of(path).c_str(), nullptr)) {
         if (GetLastError() == ERROR_ALREADY_EXISTS) {   // DOS: making an existing name is access denied
             dos_set_last_error(DOS_ERR_ACCESS_DENIED);
             return false;
@@ -427,7 +461,7 @@ bool make_dir(const std::string& path) {
 }
 
 bool remove_dir(const std::string& path) {
-    if (!RemoveDirectoryA(path.c_str())) return fail_win32();
+    if (!RemoveDirectoryW(utf16_of(path).c_str())) return fail_win32();
     return true;
 }
 
@@ -442,27 +476,29 @@ static bool fail_held(int dropped) {
 
 bool remove_file(const std::string& path) {
     const int dropped = drop_hold_of(path);
-    if (!DeleteFileA(path.c_str())) return fail_held(dropped);
+    if (!DeleteFileW(utf16_of(path).c_str())) return fail_held(dropped);
     return true;
 }
 
+void remove_now(const char* path) { _wremove(utf16_of(path).c_str()); }
+
 bool rename_noreplace(const std::string& from, const std::string& to) {
     const int dropped = drop_hold_of(from);
-    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail_held(dropped);
+    if (!MoveFileExW(utf16_of(from).c_str(), utf16_of(to).c_str(), 0)) return fail_held(dropped);
     return true;
 }
 
 bool rename_replace(const std::string& from, const std::string& to) {
     const int dropped = drop_hold_of(from);
-    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail_held(dropped);
+    if (!MoveFileExW(utf16_of(from).c_str(), utf16_of(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return fail_held(dropped);
     return true;
 }
 
 bool set_readonly(const std::string& path, bool readonly) {
-    DWORD attrs = GetFileAttributesA(path.c_str());
+    DWORD attrs = GetFileAttributesW(utf16_of(path).c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return fail_win32();
     attrs = readonly ? (attrs | FILE_ATTRIBUTE_READONLY) : (attrs & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if (!SetFileAttributesA(path.c_str(), attrs)) return fail_win32();
+    if (!SetFileAttributesW(utf16_of(path).c_str(), attrs)) return fail_win32();
     return true;
 }
 
@@ -470,7 +506,7 @@ int same_file(const std::string& a, const std::string& b) {
     BY_HANDLE_FILE_INFORMATION ia, ib;
     for (int i = 0; i < 2; ++i) {
         const std::string& p = i == 0 ? a : b;
-        HANDLE h = CreateFileA(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        HANDLE h = CreateFileW(utf16_of(p).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return -1;
         BOOL ok = GetFileInformationByHandle(h, i == 0 ? &ia : &ib);
@@ -485,7 +521,7 @@ int same_file(const std::string& a, const std::string& b) {
 
 bool disk_space(const std::string& path, uint64_t& free_bytes, uint64_t& total_bytes) {
     ULARGE_INTEGER avail, total, all_free;
-    if (!GetDiskFreeSpaceExA(path.empty() ? "." : path.c_str(), &avail, &total, &all_free)) return fail_win32();
+    if (!GetDiskFreeSpaceExW(utf16_of(path.empty() ? "." : path).c_str(), &avail, &total, &all_free)) return fail_win32();
     free_bytes = avail.QuadPart;
     total_bytes = total.QuadPart;
     return true;

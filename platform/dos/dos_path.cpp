@@ -5,6 +5,7 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_place.h"
 #include "platform/dos/dos_workstation.h"
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/volname.h"
 
 #include <cctype>
@@ -99,6 +100,10 @@ bool parse_netware(const std::string& s, size_t colon, DosParsedPath& out,
 
 }  // namespace
 
+std::string doshost::dos_name_of(const std::string& host_name, bool on_volume) {
+    return on_volume ? cp437_name_of_host(host_name) : local_text(host_name);
+}
+
 void dos_set_drive_map_hook(DosDriveMapHook hook) { g_drive_map_hook = hook; }
 void dos_set_default_server_hook(DosDefaultServerHook hook) { g_default_server_hook = hook; }
 
@@ -186,7 +191,10 @@ bool find_dir(const std::string& volumes, const DosParsedPath& parsed, const std
     // Nearly always every name stands as given: one step reaches the
     // directory, refusing links on the whole way.
     const std::string given_root = doshost::join(doshost::join(volumes, parsed.server), parsed.volume);
-    if (doshost::open_dir_beneath(given_root, parts, count, out)) return true;
+    std::vector<std::string> host_parts;
+    host_parts.reserve(count);
+    for (size_t i = 0; i < count; ++i) host_parts.push_back(cp437_host_name(parts[i]));
+    if (doshost::open_dir_beneath(given_root, host_parts, count, out)) return true;
     // Else each name is looked at once, links not followed, and a name not
     // there as given is matched without regard to case in a listing of its
     // directory.
@@ -195,9 +203,9 @@ bool find_dir(const std::string& volumes, const DosParsedPath& parsed, const std
     size_t next = 0;
     // Server and volume are nearly always named as on the host: a first
     // name found below them shows that both stand as given.
-    if (count > 0 && doshost::probe_path(doshost::join(dir, parts[0]), entry) == doshost::PROBE_FOUND) {
+    if (count > 0 && doshost::probe_path(doshost::join(dir, host_parts[0]), entry) == doshost::PROBE_FOUND) {
         if (entry.is_link) return fail(DOS_ERR_ACCESS_DENIED);
-        dir = doshost::join(dir, parts[0]);
+        dir = doshost::join(dir, host_parts[0]);
         next = 1;
     } else if (!find_root(volumes, parsed, dir)) {
         return false;
@@ -205,10 +213,10 @@ bool find_dir(const std::string& volumes, const DosParsedPath& parsed, const std
     for (; next < count; ++next) {
         const std::string& part = parts[next];
         if (!exists) {   // below a missing name nothing exists: keep names as given
-            dir = doshost::join(dir, part);
+            dir = doshost::join(dir, host_parts[next]);
             continue;
         }
-        std::string name = part;
+        std::string name = host_parts[next];
         int look = doshost::probe_path(doshost::join(dir, name), entry);
         if (look != doshost::PROBE_FOUND) {
             std::string match = doshost::match_name_nocase(dir, part);
@@ -237,7 +245,7 @@ std::string dir_key(const DosParsedPath& parsed, const std::vector<std::string>&
 bool doshost::match_listed(Place& place, bool& found) {
     std::string match;
     bool is_link = false;
-    found = doshost::match_in(*place.dir, place.name, match, is_link);
+    found = doshost::match_in(*place.dir, place.dos_name, match, is_link);
     if (!found) return true;
     if (is_link) return fail(DOS_ERR_ACCESS_DENIED);
     place.name = match;
@@ -265,10 +273,12 @@ bool doshost::resolve_place(const char* path, Look look, Place& out, Place* shar
         if (!find_root(volumes, parsed, root)) return false;
         out.own.path = root;
         out.name.clear();
+        out.dos_name.clear();
         out.host = root;
         return true;
     }
-    out.name = parts.back();
+    out.dos_name = parts.back();
+    out.name = cp437_host_name(out.dos_name);
     const std::string key = dir_key(parsed, parts);
     bool exists = true;
     if (share && share->on_volume && share->dir_key == key) {

@@ -19,7 +19,8 @@ struct Place {
     bool on_volume = false;
     Dir own;                  // the directory, when not borrowed
     Dir* dir = &own;          // volume paths: the directory the name is in
-    std::string name;         // volume paths: the name in it, as found, else as given ("" for the volume root)
+    std::string name;         // volume paths: the host's name in it, as found, else as given ("" for the volume root)
+    std::string dos_name;     // volume paths: the name as the path gives it (code page 437)
     std::string host;         // the host path
     Seen seen = Seen::Unknown;
     bool have_status = false;  // status read (Look::Name); a listing tells only that the name is there

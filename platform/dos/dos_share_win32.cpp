@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
+#include "platform/codepage/host_utf16.h"
 
 int dos_lock(int handle, int wait) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
@@ -57,7 +58,7 @@ std::mutex g_holds_mutex;
 std::vector<Hold> g_holds;
 
 HANDLE open_hold(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    return CreateFileW(utf16_of(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -137,4 +138,4 @@ void doshost::retake_hold(int dropped) {
 
 // A live program's work file refuses deletion (its hold, or its own open
 // handle, does not share it); a killed program's does not.
-bool doshost::remove_unheld(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool doshost::remove_unheld(const std::string& path) { return DeleteFileW(utf16_of(path).c_str()) != 0; }

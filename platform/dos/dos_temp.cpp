@@ -44,7 +44,7 @@ void remove_all() {
             const int hold = chunk->hold[i];
             chunk->hold[i] = doshost::HOLD_NONE;
             doshost::release_hold(hold);
-            std::remove(path);
+            doshost::remove_now(path);
         }
     }
 }
@@ -131,6 +131,22 @@ void dos_temp_forget(int token) {
     g_free_hint = token;
 }
 
+namespace {
+
+// The caller's test of a work name, given the name the program sees.
+struct WorkNames {
+    bool (*is_work_name)(const char* name, const void* context);
+    const void* context;
+    bool on_volume;
+};
+
+bool is_listed_work_name(const char* host_name, const void* context) {
+    const auto& work = *static_cast<const WorkNames*>(context);
+    return work.is_work_name(doshost::dos_name_of(host_name, work.on_volume).c_str(), work.context);
+}
+
+}  // namespace
+
 int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, const void* context),
                         const void* context) {
     doshost::Dir host;
@@ -138,7 +154,8 @@ int dos_temp_clear_dead(const char* dir, bool (*is_work_name)(const char* name, 
     if (!doshost::resolve_dir(dir && *dir ? dir : ".", host, on_volume)) return 0;
     std::vector<doshost::Entry> entries;
     // Only the work names are looked at closer.
-    if (!doshost::list_in(host, entries, is_work_name, context)) return 0;
+    const WorkNames work{is_work_name, context, on_volume};
+    if (!doshost::list_in(host, entries, is_listed_work_name, &work)) return 0;
     int removed = 0;
     for (const doshost::Entry& entry : entries) {
         if (entry.is_dir || entry.is_link) continue;

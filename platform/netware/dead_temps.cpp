@@ -48,8 +48,9 @@ bool ends_with(const std::string& text, const std::string& end) {
 void clear_dead_temps(const std::string& dir) {
     if (!lock_held_here() || !cleared_dirs().insert(dir).second) return;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    const std::filesystem::path listed = fs_path(dir);
+    for (std::filesystem::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = fs_text(it->path().filename());
         long pid = temp_writer_pid(name);
         std::error_code ignored;
         if (pid > 0 && pid != process_id() && process_ended(pid)) {
@@ -57,9 +58,10 @@ void clear_dead_temps(const std::string& dir) {
         } else if (ends_with(name, ".prev") && it->is_regular_file(ignored)) {
             // Old content kept beside its record by a writer that died
             // before removing it; one without its record is still read.
-            std::string record = it->path().string();
+            std::string record = fs_text(it->path());
             record.resize(record.size() - 5);
-            if (kept_record_path(record) == it->path().string() && std::filesystem::is_regular_file(record, ignored))
+            if (kept_record_path(record) == fs_text(it->path()) &&
+                std::filesystem::is_regular_file(fs_path(record), ignored))
                 std::filesystem::remove(it->path(), ignored);
         }
     }

@@ -4,9 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace nwhost {
+
+// A host path for the file system library, and back. Host paths are UTF-8
+// texts (a volume's entries are named so on the host); Windows would read a
+// narrow text in another code page, and reads one that is no UTF-8 in the
+// ANSI code page, as its ANSI calls would.
+std::filesystem::path fs_path(const std::string& host);
+std::string fs_text(const std::filesystem::path& path);
 
 // Reads a whole file; false when it does not exist (errno ENOENT) or cannot
 // be read (EISDIR for a directory).

@@ -19,6 +19,9 @@
 
 namespace nwhost {
 
+std::filesystem::path fs_path(const std::string& host) { return std::filesystem::path(host); }
+std::string fs_text(const std::filesystem::path& path) { return path.string(); }
+
 namespace {
 
 bool sync_wanted() {

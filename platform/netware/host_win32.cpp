@@ -1,10 +1,13 @@
 // Windows host services for the network store: atomic replacement with
 // MoveFileEx (never over an existing file), LockFileEx on one lock file, and C run-time descriptors over
 // handles that share delete access, so that a value can be replaced while a
-// reader has it open, as on POSIX.
+// reader has it open, as on POSIX. Paths are UTF-8 texts (the store's
+// trustee lists lie where its volumes' entries are named so) and reach
+// Windows through the wide calls.
 #include "platform/netware/host.h"
 #include "platform/netware/dead_temps.h"
 #include "platform/netware/host_primitives.h"
+#include "platform/codepage/host_utf16.h"
 
 #include <windows.h>
 
@@ -18,6 +21,9 @@
 #include <utility>
 
 namespace nwhost {
+
+std::filesystem::path fs_path(const std::string& host) { return std::filesystem::path(utf16_of(host)); }
+std::string fs_text(const std::filesystem::path& path) { return utf8_of(path.c_str()); }
 
 namespace {
 
@@ -51,10 +57,10 @@ namespace {
 // Opens a file to read. Callers tell a missing file from one that cannot
 // be read by errno, as on POSIX.
 HANDLE open_to_read(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(utf16_of(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        DWORD attributes = GetFileAttributesA(path.c_str());
+        DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) errno = ENOENT;
         else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
         else errno = EIO;
@@ -109,10 +115,10 @@ bool read_file(const std::string& path, std::string& out) {
 bool make_dirs(const std::string& path) {
     // Parent by parent, so that each directory made is noted in an open journal.
     std::error_code ec;
-    const std::filesystem::path dir(path);
+    const std::filesystem::path dir = fs_path(path);
     if (std::filesystem::is_directory(dir, ec)) return true;
     const std::filesystem::path parent = dir.parent_path();
-    if (!parent.empty() && parent != dir && !make_dirs(parent.string())) return false;
+    if (!parent.empty() && parent != dir && !make_dirs(fs_text(parent))) return false;
     if (std::filesystem::create_directory(dir, ec)) journal_dir_made(path);
     return std::filesystem::is_directory(dir, ec);
 }
@@ -120,7 +126,7 @@ bool make_dirs(const std::string& path) {
 namespace {
 
 HANDLE create_temp(const std::string& temp) {
-    return CreateFileA(temp.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(utf16_of(temp).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -128,15 +134,15 @@ HANDLE create_temp(const std::string& temp) {
 namespace {
 
 bool replace_whole(const std::string& path, const std::string& bytes) {
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) clear_dead_temps(target.parent_path().string());
+    std::filesystem::path target = fs_path(path);
+    if (target.has_parent_path()) clear_dead_temps(fs_text(target.parent_path()));
     // A directory in a record's place is a damaged record, left for a person to mend.
-    const DWORD standing = GetFileAttributesA(path.c_str());
+    const DWORD standing = GetFileAttributesW(utf16_of(path).c_str());
     if (standing != INVALID_FILE_ATTRIBUTES && (standing & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::string temp = path + ".tmp" + std::to_string(process_id());
     HANDLE file = create_temp(temp);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && target.has_parent_path()) {
-        if (!make_dirs(target.parent_path().string())) return false;
+        if (!make_dirs(fs_text(target.parent_path()))) return false;
         file = create_temp(temp);
     }
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -144,7 +150,7 @@ bool replace_whole(const std::string& path, const std::string& bytes) {
     if (ok && sync_wanted()) ok = FlushFileBuffers(file) != 0;
     if (!CloseHandle(file)) ok = false;
     if (!ok) {
-        DeleteFileA(temp.c_str());
+        DeleteFileW(utf16_of(temp).c_str());
         return false;
     }
     // Moving a file over an existing one makes the host's file system (ext4
@@ -155,13 +161,13 @@ bool replace_whole(const std::string& path, const std::string& bytes) {
     // content (read_record); a writer that dies between the two moves
     // leaves that old content, which the next write or read still finds.
     const std::string kept = kept_record_path(path);
-    const bool moved_aside = MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        if (moved_aside) MoveFileExA(kept.c_str(), path.c_str(), 0);
-        DeleteFileA(temp.c_str());
+    const bool moved_aside = MoveFileExW(utf16_of(path).c_str(), utf16_of(kept).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!MoveFileExW(utf16_of(temp).c_str(), utf16_of(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (moved_aside) MoveFileExW(utf16_of(kept).c_str(), utf16_of(path).c_str(), 0);
+        DeleteFileW(utf16_of(temp).c_str());
         return false;
     }
-    DeleteFileA(kept.c_str());  // also clears old content left by a writer that died
+    DeleteFileW(utf16_of(kept).c_str());  // also clears old content left by a writer that died
     return true;
 }
 
@@ -196,7 +202,7 @@ bool read_file_here(const std::string& path, std::string& out) { return read_rec
 
 bool file_stamp(const std::string& path, FileStamp& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(utf16_of(path).c_str(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     out.identity = 0;
     out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -208,7 +214,7 @@ bool file_stamp(const std::string& path, FileStamp& out) {
 }
 
 bool anything_at(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (GetFileAttributesW(utf16_of(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     const DWORD error = GetLastError();
     errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
     return false;
@@ -220,7 +226,7 @@ StoreLock::StoreLock(const std::string& lock_path) {
         held_ = true;
         return;
     }
-    HANDLE file = CreateFileA(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
+    HANDLE file = CreateFileW(utf16_of(lock_path).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     OVERLAPPED whole{};
@@ -248,7 +254,7 @@ StoreLock::~StoreLock() {
 int open_file(const std::string& path, bool write) {
     OldContent old;
     if (write && journal_recording() && !journal_capture(path, false, old)) return -1;
-    HANDLE file = write ? CreateFileA(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
+    HANDLE file = write ? CreateFileW(utf16_of(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)
                         : open_regular(path);
     if (file == INVALID_HANDLE_VALUE) return -1;
@@ -277,18 +283,19 @@ int64_t write_handle(int handle, const void* buffer, uint32_t count) {
 int close_handle(int handle) { return _close(handle); }
 
 bool rename_file(const std::string& from, const std::string& to) {
-    if (!journal_recording()) return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    const std::wstring from_w = utf16_of(from), to_w = utf16_of(to);
+    if (!journal_recording()) return MoveFileExW(from_w.c_str(), to_w.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
     OldContent old;
-    if (!journal_capture(to, false, old) || !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!journal_capture(to, false, old) || !MoveFileExW(from_w.c_str(), to_w.c_str(), MOVEFILE_REPLACE_EXISTING))
         return false;
     journal_renamed(from, to, std::move(old));
     return true;
 }
 
 bool remove_file(const std::string& path) {
-    if (!journal_recording()) return DeleteFileA(path.c_str()) != 0;
+    if (!journal_recording()) return DeleteFileW(utf16_of(path).c_str()) != 0;
     OldContent old;
-    if (!journal_capture(path, false, old) || !DeleteFileA(path.c_str())) return false;
+    if (!journal_capture(path, false, old) || !DeleteFileW(utf16_of(path).c_str())) return false;
     journal_wrote(path, std::move(old));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
 #include "platform/netware/internal.h"
@@ -411,7 +412,13 @@ std::string build_file(const std::string& netware_path, const std::string& conte
     VolumePath target;
     std::string server = netware_path.substr(0, netware_path.find('/'));
     if (!volume_path_resolve(server, dir, target)) return "cannot find " + dir;
-    return nwhost::write_file_atomic(target.host + "/" + name, content) ? "" : "cannot write " + netware_path;
+    // A file of that name in another case is replaced and keeps its
+    // spelling, as the server would; a folder of that name stays.
+    std::string found;
+    if (!dir_find_nocase(target.host, name, found)) found = cp437_host_name(name);
+    else if (volume_entry_is_dir(target.host + "/" + found))
+        return "cannot write " + netware_path + ": a folder has that name";
+    return nwhost::write_file_atomic(target.host + "/" + found, content) ? "" : "cannot write " + netware_path;
 }
 
 std::string build_trustee(NWDSContextHandle ctx, const std::string& netware_path, const std::string& trustee,
@@ -562,7 +569,7 @@ std::string build_drive(char letter, const std::string& target) {
     if (!lock.held()) return "cannot lock the network";
     Json workstation;
     if (!workstation_load(workstation)) return "no workstation record";
-    std::string dir = resolved.relative;
+    std::string dir = cp437_name_of_host(resolved.relative);
     for (char& c : dir)
         if (c == '/') c = '\\';
     workstation["drives"][std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))))] =

@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/codepage/cp437_unicode.h"
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/internal.h"
 #include "platform/netware/nwnet_check.h"
 #include "platform/netware/schema.h"
@@ -109,8 +111,8 @@ void dump_object(std::ostream& out, const ObjectRecord& record, const std::strin
 std::vector<std::string> sorted_entries(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(nwhost::fs_path(dir), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(nwhost::fs_text(it->path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -176,9 +178,10 @@ void dump_trustees(std::ostream& out, const std::string& server) {
         std::string volume = relative.substr(0, relative.find('/'));
         std::string dir = relative.find('/') == std::string::npos ? "" : relative.substr(relative.find('/') + 1);
         std::replace(dir.begin(), dir.end(), '/', '\\');
+        dir = cp437_name_of_host(dir);   // lists lie where the entries' host names say
         for (auto entry = list.begin(); entry != list.end(); ++entry) {
             std::string path = volume + ":" + dir;
-            if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + entry.key();
+            if (entry.key() != ".") path += (dir.empty() ? "" : "\\") + cp437_name_of_host(entry.key());
             for (const auto& t : entry.value())
                 lines.push_back("    " + show(path, kPathLimit) + "  " + show(t.value("name", "")) + " " + rights_text(t.value("rights", 0u)));
         }
@@ -192,15 +195,18 @@ void dump_files(std::ostream& out, const std::string& server, const std::string&
     std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& dir, const std::string& shown) {
         for (const auto& name : sorted_entries(dir)) {
             std::string path = dir + "/" + name;
-            std::string display = shown.empty() ? name : shown + "\\" + name;
+            // Shown by the code page 437 name the programs see.
+            const std::string dos_name = cp437_name_of_host(name);
+            std::string display = shown.empty() ? dos_name : shown + "\\" + dos_name;
             std::error_code ec;
-            if (fs::is_symlink(fs::symlink_status(path, ec))) {  // never followed: it may lead out, or round
+            const fs::path entry = nwhost::fs_path(path);
+            if (fs::is_symlink(fs::symlink_status(entry, ec))) {  // never followed: it may lead out, or round
                 out << "      " << show(display, kPathLimit) << "  (symbolic link, not followed)\n";
-            } else if (fs::is_directory(path, ec)) {
+            } else if (fs::is_directory(entry, ec)) {
                 out << "      " << show(display, kPathLimit) << "\\\n";
                 walk(path, display);
             } else {
-                out << "      " << show(display, kPathLimit) << "  (" << fs::file_size(path, ec) << " bytes)\n";
+                out << "      " << show(display, kPathLimit) << "  (" << fs::file_size(entry, ec) << " bytes)\n";
             }
         }
     };

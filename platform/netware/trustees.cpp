@@ -2,6 +2,7 @@
 // per-directory trustee lists.
 #include "platform/netware/trustees.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/netware/bindery.h"
 #include "platform/netware/connections.h"
+#include "platform/netware/host.h"
 #include "platform/netware/internal.h"
 
 using namespace nwsim;
@@ -102,10 +104,15 @@ bool trustees_move_id(uint32_t from, uint32_t to) {
     std::vector<std::pair<std::string, Json>> changed;
     std::error_code ec;
     std::vector<std::string> dirs{"trustees"};
-    for (fs::recursive_directory_iterator it(store_path("trustees"), ec), end; !ec && it != end; it.increment(ec)) {
+    // The lists lie where the volumes' entries are named: UTF-8 host names.
+    const fs::path root = nwhost::fs_path(store_path("trustees"));
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code step;
-        if (it->is_directory(step) && !it->is_symlink(step))
-            dirs.push_back(dirs[0] + "/" + fs::relative(it->path(), store_path("trustees"), step).generic_string());
+        if (it->is_directory(step) && !it->is_symlink(step)) {
+            std::string relative = nwhost::fs_text(fs::relative(it->path(), root, step));
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            dirs.push_back(dirs[0] + "/" + relative);
+        }
         if (step) return false;
     }
     if (ec && ec != std::errc::no_such_file_or_directory) return false;  // a list could be missed

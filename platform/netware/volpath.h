@@ -19,6 +19,10 @@ struct VolumePath {
 // would leave the volume (".." or a symbolic link on the way).
 bool volume_path_resolve(const std::string& default_server, const std::string& path, VolumePath& out);
 
+// Names given here are code page 437 names, as the programs give them; the
+// host keeps each entry under the name's UTF-8 form (cp437_host_name), and
+// the names found are the host's.
+
 // The entry of a host directory whose name equals name without regard to
 // case. Listings are cached per process and taken again when the directory
 // changes (its modification time or link count), so that making many
@@ -30,5 +34,8 @@ void dir_listings_forget();
 // in any case exists; found receives the entry's name. False on failure, and
 // when the entry is no directory or a symbolic link.
 bool dir_make_nocase(const std::string& dir, const std::string& name, std::string& found);
+
+// Whether the entry at a volume's host path is a directory (a link followed).
+bool volume_entry_is_dir(const std::string& host);
 
 }  // namespace nwsim

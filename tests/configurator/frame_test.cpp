@@ -247,6 +247,38 @@ TEST_F(FrameTest, MakeMailboxForAUserAndForAContainer) {
     EXPECT_EQ(container_pane.find("BOB"), std::string::npos);
 }
 
+// A user whose home is named with a code page 437 letter (é, 0x82): the
+// mailbox is made in the one folder the native programs reach, named in
+// UTF-8 on the host, with its grants; Statistics then finds it.
+TEST_F(FrameTest, MakeMailboxForAUserWhoseHomeHoldsACodePageLetter) {
+    use(std::string(kSmallNetwork) + "user R\x82NE.SALES.ACME home=SRV1/SYS:USERS\\R\x82NE\n");
+    std::string made, statistics;
+    run_frame([&](HWND dialog) {
+        click_expand_box(tree(dialog), "SALES.ACME");
+        select_only(dialog, {"R\x82NE.SALES.ACME"});
+        command(dialog, IDM_MAKE_MAILBOX);
+        made = pane_text(dialog);
+        command(dialog, IDM_STATISTICS);
+        statistics = pane_text(dialog);
+        command(dialog, IDM_EXIT);
+    });
+    EXPECT_EQ(made, crlf(maker_lines_made("R\x82NE.SALES.ACME", "[Root]")));
+    EXPECT_EQ(statistics.find("does not exist"), std::string::npos) << statistics;
+    // One folder, named in UTF-8 on the host.
+    std::vector<std::string> homes;
+    for (const auto& entry : std::filesystem::directory_iterator(net_dir() + "/volumes/SRV1/SYS/USERS")) {
+        const std::u8string name = entry.path().filename().u8string();
+        if (name[0] == u8'R') homes.emplace_back(name.begin(), name.end());
+    }
+    EXPECT_EQ(homes, (std::vector<std::string>{"R\xC3\xA9NE"}));
+    const std::string xf = net_dir() + "/volumes/SRV1/SYS/USERS/R\xC3\xA9NE/KOLVA/QZXF.INI";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(std::u8string(xf.begin(), xf.end()))));
+    const std::string state = dump_network();
+    for (const char* line : {"SYS:USERS\\R\x82NE\\KOLVA  [Root] [C]",
+                             "SYS:USERS\\R\x82NE\\KOLVA\\QZXF.INI  R\x82NE.SALES.ACME [RF]"})
+        EXPECT_NE(state.find(line), std::string::npos) << line << "\n" << state;
+}
+
 TEST_F(FrameTest, StatisticsSeparateTheReportsAndEndAtTheTop) {
     std::string text;
     DWORD start = 1, end = 1;

@@ -4,6 +4,7 @@
 // load before it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -193,4 +194,50 @@ TEST(NwnetLoad, ALineRefusedAfterItWroteIsUndoneWhole) {
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(net.run("nwnet", {"dump"}).exit_code, 0);
     }
+}
+
+namespace {
+
+// The entries of a host directory, sorted.
+std::vector<std::string> host_entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Every name a load line looks up on a volume compares by the code page 437
+// case table, and the host keeps each name in UTF-8: a file beside a folder
+// of its name in another case goes into that folder; a file of its name in
+// another case is replaced and keeps its spelling; a folder is not replaced.
+TEST(NwnetLoad, VolumeNamesAreFoundInAnyCaseAndKeptInUtf8) {
+    e2e::NwNetwork net(kNetwork);
+    const std::string sys = net.volume("SRV1", "SYS", "");
+    struct Case {
+        const char* line;
+        int exit_code;
+        const char* dir;                       // host directory under SYS
+        std::vector<std::string> entries;      // its entries afterwards
+    };
+    const Case cases[] = {
+        {"dir SRV1/SYS:PUBLIC\\DOCS", 0, "PUBLIC", {"DOCS"}},
+        {"file SRV1/SYS:PUBLIC\\docs\\x one", 0, "PUBLIC/DOCS", {"x"}},
+        {"file SRV1/SYS:PUBLIC\\DOCS\\X two", 0, "PUBLIC/DOCS", {"x"}},
+        {"file SRV1/SYS:PUBLIC\\docs three", 2, "PUBLIC", {"DOCS"}},
+        {"dir SRV1/SYS:USERS\\R\x82NE\\SUB", 0, "USERS", {"CARL", "JOE", "R\xC3\xA9NE"}},
+        {"file SRV1/SYS:USERS\\R\x90NE\\\x90T\x82.TXT four", 0, "USERS/R\xC3\xA9NE", {"SUB", "\xC3\x89T\xC3\xA9.TXT"}},
+        {"file SRV1/SYS:USERS\\r\x82ne\\\x82T\x90.txt five", 0, "USERS/R\xC3\xA9NE", {"SUB", "\xC3\x89T\xC3\xA9.TXT"}},
+        {"dir SRV1/SYS:USERS\\R\x90NE\\sub", 0, "USERS/R\xC3\xA9NE", {"SUB", "\xC3\x89T\xC3\xA9.TXT"}},
+    };
+    for (const Case& c : cases) {
+        auto result = load(net, c.line);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.line << "\n" << result.out << result.err;
+        EXPECT_EQ(host_entries(sys + c.dir), c.entries) << c.line;
+    }
+    EXPECT_EQ(testsupport::read_file(sys + "PUBLIC/DOCS/x"), "two");
+    EXPECT_EQ(testsupport::read_file(sys + "USERS/R\xC3\xA9NE/\xC3\x89T\xC3\xA9.TXT"), "five");
+    // The dump shows the names the programs see.
+    EXPECT_TRUE(contains(net.dump(), "USERS\\R\x82NE\\\x90T\x82.TXT  (4 bytes)")) << net.dump();
 }

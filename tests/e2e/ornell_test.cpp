@@ -281,7 +281,7 @@ TEST(OrnellRuns, BareNameResolvesInTheDefaultContext) {
 // is one directory on the server in any case: the mailbox maker upper-cases
 // its path (É, 0x90) and still reaches it, the grants land on it, and a
 // rerun finds the mailbox complete. Two homes that differ only so (äL and
-// ÄL) are one directory, made once.
+// ÄL) are one directory, made once. The host keeps each name in UTF-8.
 TEST(OrnellRuns, AHomeWithCodePageLettersIsOneDirectoryInAnyCase) {
     NwNetwork net("tree T\norg ACME\nserver SRV1 in=ACME\nuser ADMIN.ACME\n"
                   "workstation context=ACME user=ADMIN.ACME server=SRV1\n"
@@ -294,13 +294,13 @@ TEST(OrnellRuns, AHomeWithCodePageLettersIsOneDirectoryInAnyCase) {
     for (const auto& entry : std::filesystem::directory_iterator(net.volume("SRV1", "SYS", "USERS")))
         users.push_back(entry.path().filename().string());
     std::sort(users.begin(), users.end());
-    EXPECT_EQ(users, (std::vector<std::string>{"R\x82NE", "\x84L"}));
-    EXPECT_TRUE(std::filesystem::is_directory(net.volume("SRV1", "SYS", "USERS/\x84L/KOLVA")));
+    EXPECT_EQ(users, (std::vector<std::string>{"R\xC3\xA9NE", "\xC3\xA4L"}));
+    EXPECT_TRUE(std::filesystem::is_directory(net.volume("SRV1", "SYS", "USERS/\xC3\xA4L/KOLVA")));
 
     auto first = net.run("ornell", {"-d", "R\x82NE.ACME"});
     EXPECT_EQ(after_banner(first.out, kBannerEnd), "\n" + made("R\x82NE.ACME", "[Root]", "[Root]")) << first.out;
     EXPECT_EQ(first.exit_code, 1);
-    EXPECT_TRUE(std::filesystem::exists(net.volume("SRV1", "SYS", "USERS/R\x82NE/KOLVA/QZXF.INI")));
+    EXPECT_TRUE(std::filesystem::exists(net.volume("SRV1", "SYS", "USERS/R\xC3\xA9NE/KOLVA/QZXF.INI")));
     const std::string dump = net.dump();
     EXPECT_NE(dump.find("KOLVA\\QZXF.INI  R\x82NE.ACME [RF]"), std::string::npos) << dump;
     auto again = net.run("ornell", {"-d", "R\x82NE.ACME"});

@@ -7,6 +7,8 @@
 #include "test_support.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -81,3 +83,66 @@ TEST_F(DosOnNetwork, FilesMadeHereAreSeenByTheNetworksOwnCalls) {
 }
 
 }  // namespace
+
+// Names holding code page 437 letters (é 0x82, É 0x90): the host keeps each
+// entry under the UTF-8 form of its name, the programs see the code page
+// 437 bytes, and either case reaches the one entry. A folder an older store
+// left under its raw code page 437 bytes is still reached.
+TEST_F(DosOnNetwork, CodePageLettersAreUtf8OnTheHostAndOneEntryInAnyCase) {
+    const std::string users = nwsim_volume_dir("SRV1", "SYS") + "/USERS";
+    auto find_names = [](const char* pattern) {
+        std::string names;
+        DosFindData find;
+        for (int rc = dos_find_first(pattern, DOS_ATTR_DIRECTORY, &find); rc == 0; rc = dos_find_next(&find))
+            names += std::string(find.name) + ";";
+        return names;
+    };
+    struct Step {
+        const char* what;
+        std::function<int()> act;
+        const char* host_entry;   // under USERS, there afterwards (UTF-8)
+        const char* listed;       // find-first of F:\USERS\R*.* (directories too) afterwards
+    };
+    const Step steps[] = {
+        {"make", [] { return dos_mkdir("F:\\USERS\\R\x82NE"); }, "R\xC3\xA9NE", "R\x82NE;"},
+        {"make again in the other case", [] { return dos_mkdir("F:\\USERS\\R\x90NE") == -1 ? 0 : 1; },
+         "R\xC3\xA9NE", "R\x82NE;"},
+        {"create through the other case",
+         [] {
+             FILE* f = dos_fopen("F:\\USERS\\R\x90NE\\\x90T\x82.TXT", "w");
+             if (!f) return -1;
+             std::fputs("x", f);
+             return std::fclose(f);
+         },
+         "R\xC3\xA9NE/\xC3\x89T\xC3\xA9.TXT", "R\x82NE;"},
+        {"open in a third spelling",
+         [] {
+             int h = dos_open("\\\\SRV1\\SYS\\users\\r\x82ne\\\x82t\x90.txt", DOS_OPEN_READ);
+             return h < 0 ? -1 : dos_close(h);
+         },
+         "R\xC3\xA9NE/\xC3\x89T\xC3\xA9.TXT", "R\x82NE;"},
+        {"rename", [] { return dos_rename("F:\\USERS\\R\x82NE\\\x82T\x82.TXT", "F:\\USERS\\R\x82NE\\\x84.TXT"); },
+         "R\xC3\xA9NE/\xC3\xA4.TXT", "R\x82NE;"},
+        {"remove in the other case", [] { return dos_unlink("F:\\USERS\\R\x90NE\\\x8E.TXT"); }, "R\xC3\xA9NE",
+         "R\x82NE;"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(step.act(), 0) << step.what << ": DOS error " << dos_last_error();
+        EXPECT_TRUE(std::filesystem::exists(users + "/" + step.host_entry)) << step.what;
+        EXPECT_EQ(find_names("F:\\USERS\\R*.*"), step.listed) << step.what;
+    }
+    EXPECT_EQ(find_names("F:\\USERS\\R\x82NE\\*.*"), "");
+    // Nothing under the raw code page 437 bytes, and one folder only.
+    EXPECT_FALSE(std::filesystem::exists(users + "/R\x82NE"));
+    EXPECT_FALSE(std::filesystem::exists(users + "/R\x90NE"));
+    ASSERT_EQ(dos_rmdir("F:\\USERS\\r\x90ne"), 0);
+    EXPECT_FALSE(std::filesystem::exists(users + "/R\xC3\xA9NE"));
+
+    // A folder named in raw code page 437 bytes by an older store.
+    ASSERT_TRUE(std::filesystem::create_directory(users + "/OLD\x82"));
+    FILE* f = dos_fopen("F:\\USERS\\OLD\x90\\A.TXT", "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(std::filesystem::exists(users + "/OLD\x82/A.TXT"));
+    EXPECT_EQ(find_names("F:\\USERS\\OLD*.*"), "OLD\x82;");
+}
