@@ -191,8 +191,6 @@ bool make_dirs(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-namespace {
-
 bool replace_whole(const std::string& path, const std::string& bytes) {
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
@@ -261,16 +259,6 @@ bool replace_whole(const std::string& path, const std::string& bytes) {
         return false;
     }
     ::unlink(kept.c_str());  // also clears old content left by a writer that died
-    return true;
-}
-
-}  // namespace
-
-bool write_file_atomic(const std::string& path, const std::string& bytes) {
-    if (!journal_recording()) return replace_whole(path, bytes);
-    OldContent old;
-    if (!journal_capture(path, true, old) || !replace_whole(path, bytes)) return false;
-    journal_wrote(path, std::move(old));
     return true;
 }
 

@@ -21,6 +21,10 @@ bool anything_at(const std::string& path);
 // read_record_file.
 bool read_file_here(const std::string& path, std::string& out);
 
+// Replaces path with bytes whole, as write_file_atomic does, without the
+// journal (write_file_atomic records the change around it).
+bool replace_whole(const std::string& path, const std::string& bytes);
+
 // What a change replaces, as the journal keeps it (journal.cpp).
 struct OldContent {
     bool present = false;  // a regular file stood there, holding bytes

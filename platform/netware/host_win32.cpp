@@ -131,8 +131,6 @@ HANDLE create_temp(const std::string& temp) {
 
 }  // namespace
 
-namespace {
-
 bool replace_whole(const std::string& path, const std::string& bytes) {
     std::filesystem::path target = fs_path(path);
     if (target.has_parent_path()) clear_dead_temps(fs_text(target.parent_path()));
@@ -168,16 +166,6 @@ bool replace_whole(const std::string& path, const std::string& bytes) {
         return false;
     }
     DeleteFileW(utf16_of(kept).c_str());  // also clears old content left by a writer that died
-    return true;
-}
-
-}  // namespace
-
-bool write_file_atomic(const std::string& path, const std::string& bytes) {
-    if (!journal_recording()) return replace_whole(path, bytes);
-    OldContent old;
-    if (!journal_capture(path, true, old) || !replace_whole(path, bytes)) return false;
-    journal_wrote(path, std::move(old));
     return true;
 }
 

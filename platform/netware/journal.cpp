@@ -132,4 +132,12 @@ bool journal_roll_back() {
     return whole;
 }
 
+bool write_file_atomic(const std::string& path, const std::string& bytes) {
+    if (!journal_recording()) return replace_whole(path, bytes);
+    OldContent old;
+    if (!journal_capture(path, true, old) || !replace_whole(path, bytes)) return false;
+    journal_wrote(path, std::move(old));
+    return true;
+}
+
 }  // namespace nwhost

@@ -60,6 +60,23 @@ public:
     std::string status() { return read_file(dir.file("status")); }
     int pid() { return std::stoi(read_file(dir.file("pid"))); }
 
+    // Shows the menu's first entry ("Release notes").
+    bool open_first_entry() {
+        if (!tmux.wait_for("Release notes", 6)) return false;
+        tmux.send("Enter");
+        return tmux.wait_for("Then restart the server.");
+    }
+    // Prints the entry shown to LPT1 as plain text: F10, Print entry, Enter on both fields.
+    bool print_entry() {
+        tmux.send("F10");
+        if (!tmux.wait_for("Print entry")) return false;
+        tmux.send("p");
+        if (!tmux.wait_for("Print Settings")) return false;
+        tmux.send("Enter");
+        tmux.send("Enter");
+        return true;
+    }
+
     // The terminal is the shell's again: normal screen, line editing and echo on.
     void expect_terminal_given_back() {
         EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
@@ -256,13 +273,7 @@ TEST(Lvxview, EachPrintJobRunsThePrinterProgramOnce) {
     ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
     const std::string plain = "   " "   \n\nRun the installer.\r\n   Then restart the server.\r\n   \r\n   \f";
     for (const char* job : {"job1", "job2"}) {
-        // F10, Print entry, LPT1 plain: Enter on both fields.
-        tmux.send("F10");
-        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
-        tmux.send("p");
-        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
-        tmux.send("Enter");
-        tmux.send("Enter");
+        ASSERT_TRUE(lvx.print_entry()) << tmux.capture();
         // The job is complete while the viewer still runs.
         const std::string file = lvx.dir.file(job);
         testsupport::wait_until([&] { return read_file(file) == plain; }, TMUX_WAIT_LIMIT);
@@ -411,15 +422,8 @@ TEST(Lvxview, APrinterThatCannotTakeTheJobShowsTheErrorAndEscCancels) {
             ASSERT_EQ(chmod(port.c_str(), 0444), 0);
         }
         ASSERT_TRUE(lvx.start("NWLPT1='" + port + "'"));
-        ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
-        tmux.send("Enter");
-        ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
-        tmux.send("F10");
-        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
-        tmux.send("p");
-        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
-        tmux.send("Enter");
-        tmux.send("Enter");
+        ASSERT_TRUE(lvx.open_first_entry()) << tmux.capture();
+        ASSERT_TRUE(lvx.print_entry()) << tmux.capture();
         ASSERT_TRUE(tmux.wait_for("Printer error")) << tmux.capture();
         if (*c.reason) {
             EXPECT_TRUE(tmux.wait_for(c.reason)) << tmux.capture();
@@ -458,15 +462,8 @@ TEST(Lvxview, APrinterProgramThatFailsShowsTheErrorWhenTheJobEnds) {
                                         "if [ \"$2\" = signal ]; then kill -KILL $$; fi\nexit \"$2\"\n");
         chmod(script.c_str(), 0755);
         ASSERT_TRUE(lvx.start("NWLPT1='|" + script + " " + lvx.dir.path() + " " + c.end + "'"));
-        ASSERT_TRUE(tmux.wait_for("Release notes", 6)) << tmux.capture();
-        tmux.send("Enter");
-        ASSERT_TRUE(tmux.wait_for("Then restart the server.")) << tmux.capture();
-        tmux.send("F10");
-        ASSERT_TRUE(tmux.wait_for("Print entry")) << tmux.capture();
-        tmux.send("p");
-        ASSERT_TRUE(tmux.wait_for("Print Settings")) << tmux.capture();
-        tmux.send("Enter");
-        tmux.send("Enter");
+        ASSERT_TRUE(lvx.open_first_entry()) << tmux.capture();
+        ASSERT_TRUE(lvx.print_entry()) << tmux.capture();
         const std::string job = lvx.dir.file("job");
         testsupport::wait_until([&] { return read_file(job) == plain; }, TMUX_WAIT_LIMIT);
         EXPECT_EQ(read_file(job), plain);

@@ -43,6 +43,12 @@ testsupport::RunResult NwNetwork::run(const std::string& program, const std::vec
     return testsupport::run_program(argv, options);
 }
 
+testsupport::RunResult NwNetwork::load(const std::string& lines) const {
+    const std::string file = work_ + "/line.txt";
+    testsupport::write_file(file, lines + "\n");
+    return run("nwnet", {"load", file}, {}, std::chrono::seconds(60));
+}
+
 std::string NwNetwork::dump() const { return run("nwnet", {"dump"}).out; }
 
 std::string NwNetwork::record(const std::string& relative) const {

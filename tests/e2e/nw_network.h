@@ -27,6 +27,8 @@ public:
     testsupport::RunResult run(const std::string& program, const std::vector<std::string>& args,
                                const std::vector<std::pair<std::string, std::string>>& extra_env = {},
                                std::chrono::milliseconds limit = std::chrono::milliseconds{0}) const;
+    // Loads more lines into the network (`nwnet load` of a file holding them).
+    testsupport::RunResult load(const std::string& lines) const;
     // The readable state (`nwnet dump`).
     std::string dump() const;
     // The JSON text of one record of the store, "" when it does not exist.

@@ -24,12 +24,6 @@ bindery SRV1 user JOE nds=JOE.SALES.ACME
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-testsupport::RunResult load(const e2e::NwNetwork& net, const std::string& line) {
-    const std::string file = net.work() + "/line.txt";
-    testsupport::write_file(file, line + "\n");
-    return net.run("nwnet", {"load", file}, {}, std::chrono::seconds(60));
-}
-
 // count letters of one case from first on, round the alphabet.
 std::string letters(size_t count, char first = 'a') {
     const char base = first >= 'a' ? 'a' : 'A';
@@ -138,7 +132,7 @@ TEST(NwnetLimits, AValueIsStoredWholeOrTheLineIsRefused) {
     e2e::NwNetwork net(kNetwork);
     for (const Limit& l : limits) {
         SCOPED_TRACE(l.what);
-        auto r = load(net, l.fits);
+        auto r = net.load(l.fits);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         if (l.reader[0] == "record") {
             EXPECT_TRUE(contains(net.record(l.reader[1]), l.shown)) << net.record(l.reader[1]);
@@ -150,7 +144,7 @@ TEST(NwnetLimits, AValueIsStoredWholeOrTheLineIsRefused) {
         }
 
         const auto before = e2e::store_snapshot(net.dir());
-        r = load(net, l.does_not);
+        r = net.load(l.does_not);
         EXPECT_EQ(r.exit_code, 2) << r.err;
         EXPECT_EQ(r.err, "nwnet: " + net.work() + "/line.txt:1: " + l.message + "\n");
         EXPECT_TRUE(e2e::store_snapshot(net.dir()) == before) << "the store was changed";
@@ -166,7 +160,7 @@ TEST(NwnetLimits, EverySynonymStoredIsListedWhole) {
     for (size_t length : {1u, 58u, 59u, 60u, 253u, 254u, 255u, 300u}) {
         SCOPED_TRACE(length);
         const std::string user = "SYN" + std::to_string(length);
-        auto r = load(net, "bindery SRV1 user " + user + " synonym=" + letters(length));
+        auto r = net.load("bindery SRV1 user " + user + " synonym=" + letters(length));
         EXPECT_EQ(r.exit_code, length <= 253 ? 0 : 2) << r.err;
         r = net.run("vorlin", {"SYN" + std::to_string(length) + ".DVN", user}, {}, std::chrono::seconds(60));
         EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -193,14 +187,14 @@ TEST(NwnetLimits, ASetTakesMembersUpToItsSegments) {
     ASSERT_NE(at, std::string::npos) << record;
     testsupport::write_file(net.dir() + "/" + path, record.replace(at, 13, "\"members\": [" + members + "]"));
 
-    auto r = load(net, "member SRV1 group BIG GROUP_MEMBERS user JOE");
+    auto r = net.load("member SRV1 group BIG GROUP_MEMBERS user JOE");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     r = net.run("nwnet", {"dump"}, {}, std::chrono::seconds(60));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, " 30001FDE JOE\n")) << r.out.substr(0, 2000);
 
     const auto before = e2e::store_snapshot(net.dir());
-    r = load(net, "member SRV1 group BIG GROUP_MEMBERS user MARY");
+    r = net.load("member SRV1 group BIG GROUP_MEMBERS user MARY");
     EXPECT_EQ(r.exit_code, 2) << r.err;
     EXPECT_EQ(r.err, "nwnet: " + net.work() +
                          "/line.txt:1: the set GROUP_MEMBERS: at most 8160 members (255 segments of 32 IDs)\n");

@@ -37,12 +37,6 @@ bindery SRV1 user JOE nds=JOE.SALES.ACME maildir
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-testsupport::RunResult load(const e2e::NwNetwork& net, const std::string& line) {
-    const std::string file = net.work() + "/line.txt";
-    testsupport::write_file(file, line + "\n");
-    return net.run("nwnet", {"load", file}, {}, std::chrono::seconds(60));
-}
-
 // Every name under dir with its kind and, for a file, its bytes (a link: its
 // target), links not followed: what a change leaves, whatever files it
 // replaced with equal ones.
@@ -81,7 +75,7 @@ TEST(NwnetLoad, ARefusedLineChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const auto before = e2e::store_snapshot(net.dir());
-        auto r = load(net, c.line);
+        auto r = net.load(c.line);
         if (!*c.message) {
             EXPECT_EQ(r.exit_code, 0) << r.err;
             continue;
@@ -92,13 +86,13 @@ TEST(NwnetLoad, ARefusedLineChangesNothing) {
     }
     // A volume object of the name a server line would make stops the line before its first write.
     const auto before = e2e::store_snapshot(net.dir());
-    ASSERT_EQ(load(net, "object SRV5_DATA.ENG.ACME Volume \"Host Server=SRV3.ENG.ACME\" "
+    ASSERT_EQ(net.load("object SRV5_DATA.ENG.ACME Volume \"Host Server=SRV3.ENG.ACME\" "
                         "\"Host Resource Name=DATA\"")
                   .exit_code,
               0);
     const auto with_volume = e2e::store_snapshot(net.dir());
     ASSERT_NE(with_volume, before);
-    auto r = load(net, "server SRV5 in=ENG.ACME volumes=DATA");
+    auto r = net.load("server SRV5 in=ENG.ACME volumes=DATA");
     EXPECT_EQ(r.exit_code, 2) << r.err;
     EXPECT_TRUE(contains(r.err, "object SRV5_DATA.ENG.ACME exists already")) << r.err;
     EXPECT_EQ(e2e::store_snapshot(net.dir()), with_volume);
@@ -135,7 +129,7 @@ TEST(NwnetLoad, AServerWithoutASoundRecordFailsEveryLoadBeforeItWrites) {
             const std::string path = net.dir() + "/servers/SRV1.json";
             d.make(path);
             const auto before = e2e::store_snapshot(net.dir());
-            auto r = load(net, line);
+            auto r = net.load(line);
             EXPECT_EQ(r.exit_code, 1) << r.err;
             EXPECT_TRUE(contains(r.err, "NWNET: damaged record " + path + ": " + d.problem)) << r.err;
             EXPECT_EQ(e2e::store_snapshot(net.dir()), before);
@@ -177,10 +171,10 @@ TEST(NwnetLoad, ALineRefusedAfterItWroteIsUndoneWhole) {
         e2e::NwNetwork net("");
         ASSERT_EQ(net.run("nwnet", {"demo"}).exit_code, 0);
         if (!c.setup.empty()) {
-            ASSERT_EQ(load(net, c.setup).exit_code, 0);
+            ASSERT_EQ(net.load(c.setup).exit_code, 0);
         }
         const auto before = store_contents(net.dir());
-        auto r = load(net, c.line);
+        auto r = net.load(c.line);
         EXPECT_EQ(r.exit_code, 2) << r.err;
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_EQ(store_contents(net.dir()), before);
@@ -190,7 +184,7 @@ TEST(NwnetLoad, ALineRefusedAfterItWroteIsUndoneWhole) {
         EXPECT_EQ(dumped.err, "");
         auto links = net.run("nwnet", {"wine-links", net.work() + "/prefix"});
         EXPECT_EQ(links.exit_code, 0) << links.err;
-        r = load(net, c.mended);
+        r = net.load(c.mended);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(net.run("nwnet", {"dump"}).exit_code, 0);
     }
@@ -232,7 +226,7 @@ TEST(NwnetLoad, VolumeNamesAreFoundInAnyCaseAndKeptInUtf8) {
         {"dir SRV1/SYS:USERS\\R\x90NE\\sub", 0, "USERS/R\xC3\xA9NE", {"SUB", "\xC3\x89T\xC3\xA9.TXT"}},
     };
     for (const Case& c : cases) {
-        auto result = load(net, c.line);
+        auto result = net.load(c.line);
         EXPECT_EQ(result.exit_code, c.exit_code) << c.line << "\n" << result.out << result.err;
         EXPECT_EQ(host_entries(sys + c.dir), c.entries) << c.line;
     }
