@@ -180,30 +180,31 @@ static bool is_file_link(const std::string& path) {
 // made (its directory is missing).
 static bool hidden_link_target(const std::string& path, std::string& out) {
     out = path;
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+    const std::wstring wide = utf16_of(path);
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
         return true;
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE h = CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE h = CreateFileW(wide.c_str(), DELETE, kShareAll, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
         return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return true;
-    h = CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_ALWAYS, 0, nullptr);
+    h = CreateFileW(wide.c_str(), DELETE, kShareAll, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail_win32();
     const bool made = GetLastError() != ERROR_ALREADY_EXISTS;   // else it came meanwhile, and stays
-    char buffer[4 * MAX_PATH];
-    const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    wchar_t buffer[4 * MAX_PATH];
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer, 4 * MAX_PATH, FILE_NAME_NORMALIZED);
     if (made) {
         FILE_DISPOSITION_INFO gone = {TRUE};
         SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
     }
     CloseHandle(h);
-    if (n == 0 || n >= sizeof buffer) {
+    if (n == 0 || n >= 4 * MAX_PATH) {
         dos_set_last_error(DOS_ERR_ACCESS_DENIED);
         return false;
     }
-    out = without_long_prefix(std::string(buffer, n));
+    out = without_long_prefix(utf8_of(buffer, static_cast<int>(n)));
     return true;
 }
 

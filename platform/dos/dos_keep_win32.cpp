@@ -6,6 +6,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_fault.h"
 #include "platform/dos/dos_host.h"
+#include "platform/codepage/host_utf16.h"
 
 #include <string>
 
@@ -15,16 +16,16 @@ namespace doshost {
 
 bool keep_access(const std::string& from, const std::string& to) {
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-    const DWORD old_attrs = GetFileAttributesA(to.c_str());
+    const DWORD old_attrs = GetFileAttributesW(utf16_of(to).c_str());
     if (old_attrs == INVALID_FILE_ATTRIBUTES) return true;   // gone meanwhile: nothing to keep
-    const DWORD new_attrs = GetFileAttributesA(from.c_str());
+    const DWORD new_attrs = GetFileAttributesW(utf16_of(from).c_str());
     if (new_attrs == INVALID_FILE_ATTRIBUTES) {
         dos_set_last_error(dos_error_from_win32(GetLastError()));
         return false;
     }
     const DWORD wanted = (new_attrs & ~kKept) | (old_attrs & kKept);
     if (wanted == new_attrs) return true;
-    if (!SetFileAttributesA(from.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)) {
+    if (!SetFileAttributesW(utf16_of(from).c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)) {
         dos_set_last_error(dos_error_from_win32(GetLastError()));
         return false;
     }
